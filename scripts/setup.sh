@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Korv needs (only those missing). Run as root.
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config git python3
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libutf8proc-dev nlohmann-json3-dev
+    microsocks
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "setup: installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build, then the core tests again under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/build.sh build -DKORV_BUILD_BENCH=ON
+(cd build && ctest --output-on-failure -j"$jobs")
+
+scripts/build.sh build-asan -DKORV_SANITIZE=address,undefined -DKORV_BUILD_BENCH=OFF
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L core)

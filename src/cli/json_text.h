@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korv::cli {
+
+// Text for a JSON string value: valid UTF-8 passes unchanged; every byte that is
+// not part of a valid UTF-8 sequence becomes the six characters "\xNN" (escaped,
+// not dropped), so replies in other code pages stay visible.
+std::string JsonText(std::string_view bytes);
+
+} // namespace korv::cli

@@ -1,0 +1,27 @@
+#include "whois/whois_query.h"
+
+#include <strings.h>
+
+#include "whois/reply_lines.h"
+
+namespace korv {
+
+WhoisQueryOutcome QueryWithReferral(TWhIsP& connection) {
+    WhoisQueryOutcome outcome;
+    connection.WhoisQuery(false);
+    outcome.answered = connection.Succeeded();
+    if (!outcome.answered) return outcome;
+
+    const auto lines = SplitReplyLines(connection.Reply());
+    std::string referral = FindValue(lines, "Whois Server", false, false, false);
+    const std::string host = connection.Host();
+    if (referral.empty() || strcasecmp(referral.c_str(), host.c_str()) == 0) return outcome;
+
+    connection.SetHost(referral);
+    connection.WhoisQuery(true);
+    connection.SetHost(host);
+    outcome.referral = std::move(referral);
+    return outcome;
+}
+
+} // namespace korv

@@ -1,0 +1,120 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "settings/ini_file.h"
+#include "support/temp_dir.h"
+#include "whois/whois_servers.h"
+
+using namespace korv;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(IniFile, ReadsValuesCaseInsensitivelyAndToleratesCrLfAndJunk) {
+    IniFile ini;
+    ini.loadFromText("\xEF\xBB\xBF; comment\r\n[Options]\r\nThreads = 12\r\nOpen=1\r\n"
+                     "junk line\r\nName=a=b\r\n\r\n[Other]\r\nThreads=x\r\n");
+    EXPECT_EQ(ini.readInteger("options", "THREADS", 0), 12);
+    EXPECT_TRUE(ini.readBool("Options", "Open", false));
+    EXPECT_EQ(ini.readString("Options", "Name", ""), "a=b");
+    EXPECT_EQ(ini.readInteger("Other", "Threads", 7), 7) << "non-numbers give the default";
+    EXPECT_EQ(ini.readString("Missing", "Key", "def"), "def");
+    EXPECT_EQ(ini.keys("Options"), (std::vector<std::string>{"Threads", "Open", "Name"}));
+}
+
+TEST(IniFile, WritesBooleansAsDigitsAndKeepsOrderOnRoundTrip) {
+    IniFile ini;
+    ini.writeBool("S", "On", true);
+    ini.writeBool("S", "Off", false);
+    ini.writeInteger("S", "N", -42);
+    ini.writeString("T", "Text", "two\nlines");
+    ini.writeInteger("s", "n", 5); // same key, other case: replaced in place
+    EXPECT_EQ(ini.toText(), "[S]\nOn=1\nOff=0\nN=5\n\n[T]\nText=two lines\n");
+
+    IniFile again;
+    again.loadFromText(ini.toText());
+    EXPECT_EQ(again.toText(), ini.toText());
+}
+
+TEST(IniFile, EraseSectionAndDeleteKey) {
+    IniFile ini;
+    ini.loadFromText("[A]\nx=1\ny=2\n[B]\nz=3\n");
+    ini.deleteKey("a", "X");
+    ini.eraseSection("b");
+    EXPECT_EQ(ini.toText(), "[A]\ny=2\n");
+    EXPECT_FALSE(ini.sectionExists("B"));
+}
+
+TEST(IniFile, DateTimesRoundTripToTheSecond) {
+    IniFile ini;
+    const TDateTime when = 42000.5; // 2014-12-27 12:00:00
+    ini.writeDateTime("D", "When", when);
+    EXPECT_EQ(ini.readString("D", "When", ""), "2014-12-27T12:00:00");
+    EXPECT_DOUBLE_EQ(ini.readDateTime("D", "When", 0), when);
+    EXPECT_EQ(ini.readDateTime("D", "Missing", 3.0), 3.0);
+}
+
+TEST(IniFile, SaveReplacesTheFileAtomicallyAndKeepsItOnFailure) {
+    TempDir dir;
+    const std::string path = dir.path() + "/korv.ini";
+    IniFile ini(path);
+    EXPECT_TRUE(ini.error().empty()) << "a missing file is an empty INI";
+    ini.writeInteger("Options", "Threads", 3);
+    ASSERT_TRUE(ini.save()) << ini.error();
+    EXPECT_EQ(readAll(path), "[Options]\nThreads=3\n");
+
+    // A folder we cannot write into: the save fails with a message, the file stays.
+    if (geteuid() != 0) {
+        chmod(dir.path().c_str(), 0500);
+        ini.writeInteger("Options", "Threads", 4);
+        EXPECT_FALSE(ini.save());
+        EXPECT_FALSE(ini.error().empty());
+        chmod(dir.path().c_str(), 0700);
+        EXPECT_EQ(readAll(path), "[Options]\nThreads=3\n");
+    }
+    // Saving to a path whose folder is missing fails cleanly too.
+    EXPECT_FALSE(ini.saveAs(dir.path() + "/no/such/folder/korv.ini"));
+    EXPECT_NE(ini.error().find("No such file"), std::string::npos) << ini.error();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "korv.ini") << "no temporary file left behind";
+}
+
+TEST(WhoisServerHosts, SettingsOverrideEachHostAndEmptyRestoresBuiltIn) {
+    IniFile ini;
+    ini.loadFromText("[WhoisServers]\nHost0=127.0.0.1:4343\nHost7= localhost \n");
+    LoadServerHostOverrides(ini);
+    EXPECT_EQ(ServerHost(0), "127.0.0.1:4343");
+    EXPECT_EQ(ServerHost(7), "localhost");
+    EXPECT_EQ(ServerHost(8), std::string(WhoisServers[8].Host));
+    EXPECT_EQ(ServerHost(10), "");
+    EXPECT_EQ(ServerHost(-1), "");
+    LoadServerHostOverrides(IniFile());
+    EXPECT_EQ(ServerHost(0), std::string(WhoisServers[0].Host));
+}
+
+TEST(WhoisServerTable, ZonesPickServersInIndexOrder) {
+    EXPECT_EQ(FirstServerForZone(dzRu), 0);
+    EXPECT_EQ(FirstServerForZone(dzruRF), 0);
+    EXPECT_EQ(FirstServerForZone(dzCom), 7);
+    EXPECT_EQ(FirstServerForZone(dzMoscow), 9);
+    EXPECT_EQ(FirstServerForZone(dzDe), -1);
+    EXPECT_EQ(FirstServerForZone(dzUnknown), -1);
+    for (int s = 0; s < kWhoisServerCount; ++s)
+        EXPECT_EQ(ZoneFitsServer(dzMoscow, s), s == 9) << s;
+    EXPECT_EQ(WhoisServers[4].RateLimitText, "You've exceeded rate limit for this service");
+    EXPECT_TRUE(WhoisServers[7].RateLimitText.empty());
+    EXPECT_EQ(WhoisServers[9].MaxRequests, 20);
+    EXPECT_EQ(WhoisServers[9].PeriodMs, 11000);
+}
