@@ -208,7 +208,6 @@ const std::array<std::string_view, 204> ZoneNames = {
     "wiki.br", // 200
     "tv.br", // 201
     "pro.br", // 202
-    "", // 203
     "", // 203 dzUnknown
 };
 
@@ -224,13 +223,6 @@ TZoneSet& TZoneSet::operator|=(const TZoneSet& other) {
     return *this;
 }
 
-TZoneSet TZoneSet::of(std::initializer_list<TDomainZone> zones) {
-    TZoneSet set;
-    for (TDomainZone z : zones)
-        set.insert(z);
-    return set;
-}
-
 TZoneSet TZoneSet::allKnown() {
     TZoneSet set;
     for (int z = 0; z < kKnownZoneCount; ++z)
@@ -238,14 +230,15 @@ TZoneSet TZoneSet::allKnown() {
     return set;
 }
 
-const TZoneSet RuNetZones = TZoneSet::of({dzRu, dzSu, dzMskRu, dzSpbRu, dzMskSu, dzSpbSu, dzComRu,
-                                          dzOrgRu, dzNetRu, dzPpRu});
-const TZoneSet CyrillicZones = TZoneSet::of({dzruRF, dzruKaz, dzMoskva, dzcyrUkr, dzcyrBel});
-const TZoneSet ChineseZones =
+constinit const TZoneSet RuNetZones = TZoneSet::of(
+    {dzRu, dzSu, dzMskRu, dzSpbRu, dzMskSu, dzSpbSu, dzComRu, dzOrgRu, dzNetRu, dzPpRu});
+constinit const TZoneSet CyrillicZones =
+    TZoneSet::of({dzruRF, dzruKaz, dzMoskva, dzcyrUkr, dzcyrBel});
+constinit const TZoneSet ChineseZones =
     TZoneSet::of({dzidnXN__ses554g, dzidnXN__55qx5d, dzidnXN__3ds443g, dzidnXN__io0a7i});
-const TZoneSet SponsoredZones =
+constinit const TZoneSet SponsoredZones =
     TZoneSet::of({dzEdu, dzMobi, dzTel, dzAsia, dzCat, dzAero, dzCoop});
-const TZoneSet GeoZones =
+constinit const TZoneSet GeoZones =
     TZoneSet::of({dzMoscow, dzEu, dzAsia, dzCat, dzBerlin, dzNyc, dzLondon, dzTokyo});
 
 namespace {

@@ -227,7 +227,7 @@ struct TZoneSet {
     bool contains(int zone) const {
         return zone >= 0 && zone < 256 && (bits[zone >> 3] >> (zone & 7)) & 1;
     }
-    void insert(int zone) {
+    constexpr void insert(int zone) {
         if (zone >= 0 && zone < 256) bits[zone >> 3] |= uint8_t(1u << (zone & 7));
     }
     void erase(int zone) {
@@ -238,7 +238,13 @@ struct TZoneSet {
     TZoneSet& operator|=(const TZoneSet& other);
     friend bool operator==(const TZoneSet&, const TZoneSet&) = default;
 
-    static TZoneSet of(std::initializer_list<TDomainZone> zones);
+    // constexpr, so that constant sets are ready before any other static initialiser runs.
+    static constexpr TZoneSet of(std::initializer_list<TDomainZone> zones) {
+        TZoneSet set;
+        for (TDomainZone z : zones)
+            set.insert(z);
+        return set;
+    }
     static TZoneSet allKnown(); // ordinals 0..202
 };
 
