@@ -2,13 +2,16 @@
 // Blocking TCP client on POSIX sockets, optionally through a SOCKS5 proxy
 // (RFC 1928, user/password RFC 1929, names resolved by the proxy).
 // One thread uses a client; abort() may be called from any other thread and makes
-// a blocked connect or receive return at once.
+// a blocked connect, send or receive return at once.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+struct addrinfo;
 
 namespace korv::net {
 
@@ -27,7 +30,9 @@ struct ProxySettings {
     std::string password;
 };
 
-// "host", "host:port", "[v6]:port"; port falls back to defaultPort. False on a bad port.
+// "host", "host:port", "[v6]:port"; a bare IPv6 address ("::1") is a host without port.
+// The port falls back to defaultPort. False on a bad port (0, > 65535, not digits) or an
+// empty host; the outputs are then left alone.
 bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& host,
                    uint16_t& port);
 
@@ -40,14 +45,19 @@ public:
 
     void setProxy(ProxySettings proxy) { proxy_ = std::move(proxy); }
     const ProxySettings& proxy() const { return proxy_; }
+    // Bounds the TCP connect (all addresses of the host together), each round trip of
+    // the proxy handshake and each sendAll().
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
 
     // Connects directly or through the proxy. False: see lastError()/lastErrorText().
+    // Name resolution (getaddrinfo) of a direct or proxy host cannot be interrupted.
     bool connect(const std::string& host, uint16_t port);
     bool sendAll(std::string_view data);
     // Appends whatever arrives within timeoutMs to `out`. Returns true when data came;
     // false with ClosedByPeer, TimedOut, Aborted or Other in lastError().
-    // Never lets `out` grow past maxTotal bytes: reaching it reports ClosedByPeer.
+    // A reset connection counts as closed by the peer.
+    // Never lets `out` grow past maxTotal bytes: once it holds maxTotal bytes, the next
+    // call reports ClosedByPeer without reading.
     bool receive(std::string& out, int timeoutMs, size_t maxTotal);
     void close();
     // Thread-safe; sticky until the next connect().
@@ -57,13 +67,32 @@ public:
     const std::string& lastErrorText() const { return lastErrorText_; }
 
 private:
-    // implementation-defined members
+    using Clock = std::chrono::steady_clock;
+    enum class Wait { Ready, TimedOut, Aborted, Failed };
+    struct ReadResult;
+
+    bool connectDirect(const std::string& host, uint16_t port, const std::string& errorPrefix);
+    bool connectAddress(const addrinfo& address, Clock::time_point deadline, int& error);
+    bool negotiateSocks5(const std::string& host, uint16_t port);
+    bool socksExchange(std::string_view request, char* reply, size_t replyLength);
+    bool socksReceive(char* buffer, size_t length, Clock::time_point deadline);
+    bool sendWithin(std::string_view data, Clock::time_point deadline);
+    ReadResult readSome(char* buffer, size_t length, Clock::time_point deadline);
+    Wait waitFor(short events, Clock::time_point deadline);
+    void replaceFd(int fd);
+    void drainWakePipe();
+    bool fail(SocketError error, std::string text);
+    Clock::time_point connectDeadline() const;
+
     ProxySettings proxy_;
     int connectTimeoutMs_ = 10000;
     SocketError lastError_ = SocketError::None;
     std::string lastErrorText_;
+    // Only the owning thread changes fd_ (under the mutex); abort() reads it under the
+    // mutex so that it never shuts down a descriptor that was closed and reused.
     std::mutex fdMutex_;
     int fd_ = -1;
+    // Written by abort() to wake a blocked poll; both ends are non-blocking.
     int wakePipe_[2] = {-1, -1};
     std::atomic<bool> aborted_{false};
 };
