@@ -56,8 +56,7 @@ std::optional<std::string> ArgParser::value(const std::string& option) const {
     return it->second;
 }
 
-bool ArgParser::intValue(const std::string& option, long long min, long long max,
-                         long long& out) {
+bool ArgParser::intValue(const std::string& option, long long min, long long max, long long& out) {
     auto text = value(option);
     if (!text) return true;
     long long parsed = 0;

@@ -21,8 +21,8 @@ nlohmann::json parseResult(const std::string& input) {
                           {"zoneName", std::string(ZoneName(parsed.Zone))},
                           {"flags", parsed.Flags}};
     if (ok)
-        out["ace"] = JsonText(Utf8ToAce(parsed.Name) + "." +
-                              Utf8ToAce(std::string(ZoneName(parsed.Zone))));
+        out["ace"] =
+            JsonText(Utf8ToAce(parsed.Name) + "." + Utf8ToAce(std::string(ZoneName(parsed.Zone))));
     return out;
 }
 

@@ -65,7 +65,8 @@ int RunWhois(const Args& args) {
     long long timeout = kDefaultWhoisTimeoutMs;
     if (!parser.intValue("--timeout", 1, 3600000, timeout)) return BadInput(parser.error());
 
-    IniFile settings(parser.value("--settings").value_or(DefaultSettingsPath(ProgramFolder() + "/korv-cli")));
+    IniFile settings(
+        parser.value("--settings").value_or(DefaultSettingsPath(ProgramFolder() + "/korv-cli")));
     if (!settings.error().empty()) return BadInput(settings.error());
     LoadServerHostOverrides(settings);
 

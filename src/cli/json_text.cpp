@@ -12,10 +12,14 @@ size_t validSequenceLength(std::string_view s, size_t i) {
     if (c < 0x80) return 1;
     size_t len = 0;
     unsigned min = 0;
-    if (c >= 0xC2 && c <= 0xDF) len = 2, min = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3, min = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4, min = 0x10000;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF)
+        len = 3, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4)
+        len = 4, min = 0x10000;
+    else
+        return 0;
     if (i + len > s.size()) return 0;
     unsigned cp = c & (0x7F >> len);
     for (size_t k = 1; k < len; ++k) {

@@ -11,8 +11,10 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
+        s.remove_suffix(1);
     return s;
 }
 
@@ -26,7 +28,9 @@ int portOf(std::string_view text) {
 
 } // namespace
 
-TProxyData LocalComputerProxy() { return TProxyData{}; }
+TProxyData LocalComputerProxy() {
+    return TProxyData{};
+}
 
 TProxyData ParseProxyText(std::string_view text) {
     TProxyData entry;

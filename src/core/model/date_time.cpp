@@ -32,7 +32,9 @@ void civilFromDays(int64_t z, int& y, int& m, int& d) {
     y = int(yoe + era * 400 + (m <= 2));
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 } // namespace
 
@@ -61,7 +63,9 @@ TDateTime EncodeDateTime(const DateTimeParts& p) {
     return date < 0 ? date - time : date + time;
 }
 
-int64_t DatePart(TDateTime value) { return int64_t(std::trunc(value)); }
+int64_t DatePart(TDateTime value) {
+    return int64_t(std::trunc(value));
+}
 
 DateTimeParts DecodeDateTime(TDateTime value) {
     DateTimeParts p;
@@ -80,8 +84,19 @@ std::string FormatIsoDateTime(TDateTime value) {
     if (value == 0) return {};
     DateTimeParts p = DecodeDateTime(value);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second);
+    return buf;
+}
+
+std::string FormatIsoDateTimeMs(TDateTime value) {
+    if (value == 0) return {};
+    // Round up to the next millisecond, then format the exact parts.
+    const double ms = std::ceil(value * 86400000.0 - 1e-6);
+    DateTimeParts p = DecodeDateTime(ms / 86400000.0);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.year, p.month, p.day,
+                  p.hour, p.minute, p.second, p.millisecond);
     return buf;
 }
 
@@ -94,11 +109,20 @@ std::optional<TDateTime> ParseIsoDateTime(const std::string& text) {
     if (text.size() > 10) {
         int more = 0;
         if (std::sscanf(text.c_str() + 10, "T%2d:%2d:%2d%n", &p.hour, &p.minute, &p.second,
-                        &more) != 3 ||
-            size_t(10 + more) != text.size())
+                        &more) != 3)
             return std::nullopt;
+        size_t end = size_t(10 + more);
+        if (end + 4 == text.size() && text[end] == '.') {
+            int ms = 0, digits = 0;
+            if (std::sscanf(text.c_str() + end + 1, "%3d%n", &ms, &digits) != 1 || digits != 3)
+                return std::nullopt;
+            p.millisecond = ms;
+            end = text.size();
+        }
+        if (end != text.size()) return std::nullopt;
     }
-    if (!TryEncodeDate(p.year, p.month, p.day) || !TryEncodeTime(p.hour, p.minute, p.second))
+    if (!TryEncodeDate(p.year, p.month, p.day) ||
+        !TryEncodeTime(p.hour, p.minute, p.second, p.millisecond))
         return std::nullopt;
     return EncodeDateTime(p);
 }
@@ -109,8 +133,12 @@ TDateTime NowLocal() {
     const std::time_t t = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    DateTimeParts p{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min, local.tm_sec,
+    DateTimeParts p{local.tm_year + 1900,
+                    local.tm_mon + 1,
+                    local.tm_mday,
+                    local.tm_hour,
+                    local.tm_min,
+                    local.tm_sec,
                     int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000)};
     return EncodeDateTime(p);
 }

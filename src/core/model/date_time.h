@@ -26,7 +26,10 @@ int64_t DatePart(TDateTime value);
 
 // "2016-03-17T04:00:00", to the second; empty for 0.
 std::string FormatIsoDateTime(TDateTime value);
-// Accepts "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SS".
+// "2016-03-17T04:00:00.250": to the millisecond, rounded up (request histories:
+// a stored time must never be earlier than the request it stands for).
+std::string FormatIsoDateTimeMs(TDateTime value);
+// Accepts "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" and "YYYY-MM-DDTHH:MM:SS.mmm".
 std::optional<TDateTime> ParseIsoDateTime(const std::string& text);
 
 // Current local time as a TDateTime.

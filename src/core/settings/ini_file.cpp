@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korv {
@@ -26,7 +27,8 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
@@ -34,7 +36,9 @@ std::string_view trim(std::string_view s) {
 
 } // namespace
 
-IniFile::IniFile(std::string path) { load(path); }
+IniFile::IniFile(std::string path) {
+    load(path);
+}
 
 bool IniFile::load(const std::string& path) {
     path_ = path;
@@ -162,8 +166,7 @@ TDateTime IniFile::readDateTime(std::string_view section, std::string_view key,
     return parsed ? *parsed : def;
 }
 
-void IniFile::writeString(std::string_view section, std::string_view key,
-                          std::string_view value) {
+void IniFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
     // Line breaks would split the entry on the next load.
     std::string clean(value);
     for (char& c : clean)

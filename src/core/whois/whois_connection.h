@@ -46,8 +46,7 @@ public:
     net::SocketError LastError() const { return lastError_; }
     // The server closed the connection after its reply: the normal end of a query.
     bool Succeeded() const {
-        return lastError_ == net::SocketError::None ||
-               lastError_ == net::SocketError::ClosedByPeer;
+        return lastError_ == net::SocketError::None || lastError_ == net::SocketError::ClosedByPeer;
     }
     // The query lines sent so far for the current domain (for diagnostics).
     const std::string& SentLines() const { return sentLines_; }

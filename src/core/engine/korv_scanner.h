@@ -1,0 +1,109 @@
+#pragma once
+// The data source base: result field definitions, a grid of cells (slot x proxy
+// entry) that each run at most one worker, ban flags, saved request histories and
+// the source's settings. Everything here runs on the main thread, except what
+// workers read while they run (field columns, pass count, the zone test) and the
+// ban flag a worker sets on its own cell.
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/korv_thread.h"
+#include "engine/proxy_data.h"
+#include "model/field_defs.h"
+
+namespace korv {
+
+class IniFile;
+class TScanManager;
+
+class TKorvScanner {
+public:
+    TKorvScanner();
+    virtual ~TKorvScanner();
+    TKorvScanner(const TKorvScanner&) = delete;
+    TKorvScanner& operator=(const TKorvScanner&) = delete;
+
+    // Fields.
+    void SetFieldCount(int n);
+    int FieldCount() const { return int(fields_.size()); }
+    const SourceFieldSpec& Field(int i) const { return fields_[size_t(i)]; }
+    const std::vector<SourceFieldSpec>& Fields() const { return fields_; }
+    int FieldColumn(int i) const { return fieldColumns_[size_t(i)]; }
+    void SetFieldColumn(int i, int column) { fieldColumns_[size_t(i)] = column; }
+
+    // Cells and proxies.
+    int SlotCount() const { return slotCount_; }
+    int ProxyCount() const { return int(proxies_.size()); }
+    TProxyData ProxyEntry(int i) const { return proxies_[size_t(i)]; }
+    int FindProxy(const TProxyData& entry) const { return korv::FindProxy(proxies_, entry); }
+    int FindProxyText(const std::string& text) const { return korv::FindProxyText(proxies_, text); }
+    int CellOf(int slot, int proxy) const { return proxy * slotCount_ + slot; }
+    TKorvThread* CellWorker(int slot, int proxy) const;
+    bool IsCellBanned(int slot, int proxy) const;
+    void SetCellBanned(int slot, int proxy, bool banned);
+    void BanCell(int cell); // worker threads
+    bool HasBans() const;
+    void ClearBans();
+    const TRequests& SavedRequests(int slot, int proxy) const;
+    void SetSavedRequests(int slot, int proxy, TRequests history);
+    bool FindFreeCell(const TDomainItems& list, int row, int& slot, int& proxy) const;
+    void SaveCellHistory(TKorvThread& worker);
+
+    // Scanning.
+    virtual TKorvThread* StartWorker(TDomainItems& list, int row);
+    bool IsRunning() const { return RunningCount() > 0; }
+    int RunningCount() const { return runningCount_.load(std::memory_order_acquire); }
+    int AverageRow(const TDomainItems& list) const;
+    void StopListWorkers(const TDomainItems& list);
+    // Stops every worker and waits for it, running the main-thread work it needs.
+    void StopAndWaitAll();
+    virtual bool ItemFitsServer(const TDomainItems& list, int row, int slot) const;
+    std::string GetWebLookupUrl() const;
+
+    // Settings.
+    virtual void LoadSettings(const IniFile& ini);
+    virtual void SaveSettings(IniFile& ini) const;
+    void CopyCellStateFrom(const TKorvScanner& other);
+    void AssignSettings(const TKorvScanner& other);
+
+    bool Active = false;
+    bool HasWww = false;
+    bool Www = false;
+    std::string Name;
+    std::string Caption;
+    TScanManager* Manager = nullptr;
+    std::atomic<int> PassCount{1};
+    int TimeOut = 5000;
+    int NoReplyCount = 3;
+    std::string SourceUrl;
+    std::string WebLookupUrl;
+    int SourceIndex = 0;
+
+protected:
+    virtual std::unique_ptr<TKorvThread> CreateWorker() = 0;
+    virtual void InitWorker(TKorvThread& worker);
+    virtual void ThreadDone(TKorvThread& worker);
+    void SetSlotCount(int slots);
+    void SetFields(std::vector<SourceFieldSpec> fields);
+    void ResizeCells();
+
+private:
+    void AttachWorker(int slot, int proxy, TKorvThread& worker);
+    void WorkerFinished(TKorvThread* worker); // main thread, after the body returned
+
+    std::vector<SourceFieldSpec> fields_;
+    std::vector<int> fieldColumns_;
+    int slotCount_ = 1;
+    std::vector<TProxyData> proxies_{LocalComputerProxy()};
+    bool turnOff_ = false;
+    std::vector<std::atomic<bool>> banned_;
+    std::vector<std::unique_ptr<TKorvThread>> workers_;
+    std::vector<TRequests> savedRequests_;
+    std::atomic<int> runningCount_{0};
+    friend class TKorvThread;
+};
+
+} // namespace korv

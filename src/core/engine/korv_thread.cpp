@@ -1,0 +1,192 @@
+#include "engine/korv_thread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "engine/dispatcher.h"
+#include "engine/korv_scanner.h"
+#include "engine/scan_manager.h"
+#include "model/domain_codes.h"
+#include "model/domain_items.h"
+
+namespace korv {
+namespace {
+
+constexpr double kMsPerDay = 86400000.0;
+
+// One step below the process's priority, for this thread only (Linux threads
+// carry their own nice value).
+void lowerThreadPriority() {
+    const pid_t tid = pid_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int current = ::getpriority(PRIO_PROCESS, id_t(tid));
+    if (errno == 0) ::setpriority(PRIO_PROCESS, id_t(tid), std::min(current + 1, 19));
+}
+
+int randomBelow(int bound) {
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return bound <= 0 ? 0 : std::uniform_int_distribution<int>(0, bound - 1)(generator);
+}
+
+} // namespace
+
+TKorvThread::TKorvThread() = default;
+
+TKorvThread::~TKorvThread() {
+    StopWorker();
+    Join();
+}
+
+bool TKorvThread::Start() {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, kWorkerStackBytes);
+    started_ = pthread_create(&thread_, &attr, &TKorvThread::ThreadMain, this) == 0;
+    pthread_attr_destroy(&attr);
+    return started_;
+}
+
+void* TKorvThread::ThreadMain(void* self) {
+    auto* worker = static_cast<TKorvThread*>(self);
+    lowerThreadPriority();
+    worker->Execute();
+    // The source takes the cell back on the main thread; it joins and frees us.
+    TKorvScanner* source = worker->Source;
+    source->Manager->dispatcher().post([source, worker] { source->WorkerFinished(worker); });
+    return nullptr;
+}
+
+void TKorvThread::StopWorker() {
+    {
+        std::lock_guard lock(waitMutex_);
+        terminated_.store(true, std::memory_order_release);
+    }
+    wake_.notify_all();
+}
+
+void TKorvThread::Join() {
+    if (started_ && !joined_) {
+        pthread_join(thread_, nullptr);
+        joined_ = true;
+    }
+}
+
+bool TKorvThread::SleepStep(int ms) {
+    std::unique_lock lock(waitMutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(std::clamp(ms, 1, kWaitStepMs)),
+                   [this] { return Terminated(); });
+    return !Terminated();
+}
+
+void TKorvThread::RecordRequest() {
+    RequestTimes.push_back(Now());
+}
+
+TDateTime TKorvThread::LastRequestTime() const {
+    return RequestTimes.empty() ? 0 : RequestTimes.back();
+}
+
+TDateTime TKorvThread::FirstRequestTime() const {
+    return RequestTimes.empty() ? 0 : RequestTimes.front();
+}
+
+bool TKorvThread::DoRequest() {
+    RecordRequest();
+    return true;
+}
+
+int TKorvThread::RowCode() const {
+    return List->getInt(Row, Source->FieldColumn(0));
+}
+
+void TKorvThread::Execute() {
+    Skip = false;
+    int passesLeft = Source->PassCount.load();
+    while (!Terminated()) {
+        WaitForTurn();
+        if (Terminated()) break;
+        Skip = !TakeRow();
+        if (!Skip) {
+            DoRequest();
+            StoreResults();
+            Source->Manager->dispatcher().invoke([this] { PublishResult(); });
+        }
+        if (GetResultValue(0).toInt() == rcErrBanned) {
+            Source->BanCell(CellIndex);
+            StopWorker();
+        }
+        if (!FindNextRow(passesLeft)) StopWorker();
+    }
+}
+
+// Marks the row "Waiting..." when it is queued or failed; another worker may have
+// taken it meanwhile, so the mark is an atomic claim.
+bool TKorvThread::TakeRow() {
+    const int row = Row;
+    if (!List->TryClaimRow(row, Source->FieldColumn(0))) return false;
+    SetDomainName(List->getString(row, 0));
+    SetZone(List->getInt(row, 1));
+    Source->Manager->dispatcher().invoke([this, row] { List->RaiseItemChanged(row); });
+    return true;
+}
+
+void TKorvThread::StoreResults() {
+    const int row = Row;
+    // The state goes last, so a reader that sees the final state sees its fields.
+    for (int i = Source->FieldCount() - 1; i >= 0; --i)
+        List->SetValue(row, Source->FieldColumn(i), GetResultValue(i));
+}
+
+void TKorvThread::PublishResult() {
+    List->RaiseItemChanged(Row);
+}
+
+bool TKorvThread::FindNextRow(int& passesLeft) {
+    const int stateField = Source->FieldColumn(0);
+    int row = Row;
+    for (;;) {
+        if (Terminated()) return false;
+        ++row;
+        if (row >= List->RowCount()) {
+            if (--passesLeft <= 0) return false;
+            row = -1;
+            continue;
+        }
+        if (!List->IsDeleted(row) && List->getInt(row, stateField) < rcNotRequested &&
+            Source->ItemFitsServer(*List, row, Slot)) {
+            Row = row;
+            return true;
+        }
+    }
+}
+
+void TKorvThread::WaitForTurn() {
+    Skip = false;
+    if (MaxDelay != 0) {
+        const TDateTime until =
+            FirstRequestTime() + (MinDelay + randomBelow(MaxDelay - MinDelay)) / kMsPerDay;
+        while (Now() < until)
+            if (!SleepStep(int((until - Now()) * kMsPerDay) + 1)) return;
+    }
+    const double period = PeriodMs / kMsPerDay;
+    if (!RequestTimes.empty()) {
+        const TDateTime now = Now();
+        while (!RequestTimes.empty() && now - RequestTimes.front() > period)
+            RequestTimes.erase(RequestTimes.begin());
+    }
+    if (RequestTimes.size() < MaxRequests) return;
+
+    // A clock set back must not stall the cell for longer than one period.
+    const TDateTime deadline = std::min(RequestTimes.front() + period, Now() + period);
+    while (Now() < deadline && !Skip && !Terminated()) {
+        SleepStep(int((deadline - Now()) * kMsPerDay) + 1);
+        Skip = RowCode() >= rcRequested || Terminated();
+    }
+    if (!Skip && !Terminated()) RequestTimes.erase(RequestTimes.begin());
+}
+
+} // namespace korv

@@ -1,0 +1,91 @@
+#include "engine/scan_manager.h"
+
+#include "model/domain_items.h"
+#include "settings/ini_file.h"
+#include "whois/whois_scanner.h"
+
+namespace korv {
+
+const std::vector<SourceRegistryEntry>& SourceRegistry() {
+    static const std::vector<SourceRegistryEntry> registry = {
+        {[]() -> std::unique_ptr<TKorvScanner> { return std::make_unique<TWhoisScanner>(); },
+         "Whois", "Whois", 3, ""},
+    };
+    return registry;
+}
+
+TScanManager::TScanManager(Dispatcher& dispatcher) : dispatcher_(dispatcher) {
+    const auto& registry = SourceRegistry();
+    for (size_t i = 0; i < registry.size(); ++i) {
+        auto source = registry[i].create();
+        source->Manager = this;
+        source->SourceIndex = int(i);
+        source->SourceUrl = registry[i].sourceUrl;
+        source->Caption = registry[i].caption;
+        source->Name = registry[i].name;
+        sources_.push_back(std::move(source));
+    }
+}
+
+TScanManager::~TScanManager() {
+    // Workers walk the lists: they end before the lists go.
+    for (auto& source : sources_)
+        source->StopAndWaitAll();
+    lists_.clear();
+    sources_.clear();
+}
+
+TDomainItems& TScanManager::NewList() {
+    lists_.push_back(std::make_unique<TDomainItems>());
+    TDomainItems& list = *lists_.back();
+    std::vector<std::vector<SourceFieldSpec>> specs;
+    for (const auto& source : sources_)
+        specs.push_back(source->Fields());
+    const auto& columns = list.BuildFields(specs);
+    for (size_t s = 0; s < sources_.size(); ++s) {
+        for (size_t i = 0; i < columns[s].size(); ++i)
+            sources_[s]->SetFieldColumn(int(i), columns[s][i]);
+        list.SetSourceEnabled(int(s), sources_[s]->Active);
+    }
+    list.SetRowOffer([this, &list](int row, int source) { Source(source).StartWorker(list, row); });
+    return list;
+}
+
+void TScanManager::LoadSettings(const IniFile& ini) {
+    MaxThreads = int(ini.readInteger("Scanning", "MaxThreads", MaxThreads));
+    for (auto& source : sources_)
+        source->LoadSettings(ini);
+}
+
+void TScanManager::SaveSettings(IniFile& ini) const {
+    ini.writeInteger("Scanning", "MaxThreads", MaxThreads);
+    for (const auto& source : sources_)
+        source->SaveSettings(ini);
+}
+
+bool TScanManager::IsScanning() const {
+    return !sources_.empty() && sources_[0]->IsRunning();
+}
+
+bool TScanManager::HasBans() const {
+    return !sources_.empty() && sources_[0]->HasBans();
+}
+
+void TScanManager::ClearBans() {
+    if (!sources_.empty()) sources_[0]->ClearBans();
+}
+
+std::string TScanManager::BannedSourceNames() const {
+    std::string names;
+    for (const auto& source : sources_)
+        if (source->HasBans()) names += (names.empty() ? "" : ", ") + source->Name;
+    return names;
+}
+
+void TScanManager::ResetPassCounts() {
+    const auto& registry = SourceRegistry();
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (sources_[i]->Active) sources_[i]->PassCount = registry[i].passCount;
+}
+
+} // namespace korv

@@ -1,0 +1,149 @@
+#include "whois/whois_thread.h"
+
+#include "engine/korv_scanner.h"
+#include "whois/reply_lines.h"
+#include "whois/whois_analysis.h"
+#include "whois/whois_fields.h"
+#include "whois/whois_query.h"
+#include "whois/whois_scanner.h"
+#include "whois/whois_servers.h"
+
+namespace korv {
+
+TWhoisThread::TWhoisThread() = default;
+
+TWhoisThread::~TWhoisThread() {
+    // The thread must be gone before the connection it uses.
+    StopWorker();
+    Join();
+}
+
+TValue TWhoisThread::GetResultValue(int index) const {
+    switch (index) {
+    case wfState:
+        return int32_t(result_.State);
+    case wfServer:
+        return int32_t(Slot);
+    case wfProxy:
+        return int32_t(1);
+    case wfRequestTime:
+        return LastRequestTime();
+    case wfVerified:
+        return int32_t(result_.Verified);
+    case wfPerson:
+        return result_.Person;
+    case wfOrganization:
+        return result_.Organization;
+    case wfEmail:
+        return result_.Email;
+    case wfRegistrar:
+        return result_.Registrar;
+    case wfCreated:
+        return result_.Created;
+    case wfPaidTill:
+        return result_.PaidTill;
+    case wfFreedate:
+        return result_.Freedate;
+    case wfNServer:
+        return result_.NServer;
+    case wfUpdated:
+        return result_.Updated;
+    case wfRegDmnId:
+        return result_.RegDmnId;
+    case wfRegIanaId:
+        return result_.RegIanaId;
+    default:
+        return TValue();
+    }
+}
+
+void TWhoisThread::SetResultValue(int index, const TValue& value) {
+    switch (index) {
+    case wfState:
+        result_.State = int8_t(value.toInt());
+        break;
+    case wfServer:
+        Slot = int(value.toInt());
+        break;
+    case wfVerified:
+        result_.Verified = int8_t(value.toInt());
+        break;
+    case wfPerson:
+        result_.Person = value.toText();
+        break;
+    case wfOrganization:
+        result_.Organization = value.toText();
+        break;
+    case wfEmail:
+        result_.Email = value.toText();
+        break;
+    case wfRegistrar:
+        result_.Registrar = value.toText();
+        break;
+    case wfCreated:
+        result_.Created = value.toFloat();
+        break;
+    case wfPaidTill:
+        result_.PaidTill = value.toFloat();
+        break;
+    case wfFreedate:
+        result_.Freedate = value.toFloat();
+        break;
+    case wfNServer:
+        result_.NServer = value.toText();
+        break;
+    case wfUpdated:
+        result_.Updated = value.toFloat();
+        break;
+    case wfRegDmnId:
+        result_.RegDmnId = value.toText();
+        break;
+    case wfRegIanaId:
+        result_.RegIanaId = int32_t(value.toInt());
+        break;
+    default:
+        break; // proxy and request time are the worker's own
+    }
+}
+
+void TWhoisThread::SetDomainName(const std::string& name) {
+    TKorvThread::SetDomainName(name);
+    connection_.SetName(name);
+}
+
+void TWhoisThread::SetZone(int zone) {
+    TKorvThread::SetZone(zone);
+    connection_.SetZone(TDomainZone(zone));
+}
+
+void TWhoisThread::SetServer(int slot) {
+    TKorvThread::SetServer(slot);
+    if (slot < 0 || slot >= kWhoisServerCount) return;
+    const TWhoisServer& server = WhoisServers[size_t(slot)];
+    connection_.SetHost(ServerHost(slot));
+    MaxRequests = server.MaxRequests;
+    PeriodMs = ScaledPeriodMs(server.PeriodMs);
+}
+
+void TWhoisThread::StopWorker() {
+    TKorvThread::StopWorker();
+    connection_.Abort();
+}
+
+bool TWhoisThread::DoRequest() {
+    connection_.SetTimeout(Source->TimeOut);
+    const WhoisQueryOutcome outcome = QueryWithReferral(connection_);
+    result_.reset();
+    RecordRequest(); // one time stamp per domain, referral or not
+    if (!outcome.answered) {
+        result_.State = rcErrNotAccess;
+        return false;
+    }
+    result_.State = rcWait4Request;
+    const ReplyLines lines = SplitReplyLines(connection_.Reply());
+    if (!AnalyzeWhoisReply(TDomainZone(Zone), Slot, lines, outcome.referral, result_, NowLocal()))
+        result_.State = rcErrNotRecogn;
+    return result_.State > rcErrNotAccess;
+}
+
+} // namespace korv
