@@ -1,0 +1,104 @@
+#include "model/domain_name.h"
+
+#include <functional>
+
+#include "model/idn.h"
+#include "model/text_utils.h"
+
+namespace korv {
+
+namespace {
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Length of the UTF-8 sequence that lead starts, 0 when lead cannot start one.
+size_t SequenceLength(char lead) {
+    const auto c = static_cast<unsigned char>(lead);
+    if (c >= 0xC0 && c < 0xE0) return 2;
+    if (c >= 0xE0 && c < 0xF0) return 3;
+    if (c >= 0xF0 && c < 0xF8) return 4;
+    return 0;
+}
+
+// Cuts text to the field size at kDomainFieldBytes bytes. When that cut would split a UTF-8
+// sequence, it moves back to the sequence's first byte, so that no half character is kept.
+// Stray continuation bytes (text that is not UTF-8) are cut where they stand.
+size_t FieldLength(std::string_view text) {
+    if (text.size() <= kDomainFieldBytes) return text.size();
+    const size_t cut = kDomainFieldBytes;
+    size_t start = cut;
+    while (start + 3 > cut && IsContinuationByte(text[start]))
+        --start;
+    if (start < cut && start + SequenceLength(text[start]) > cut) return start;
+    return cut;
+}
+
+std::string_view CutToField(std::string_view text) {
+    return text.substr(0, FieldLength(text));
+}
+void CutToField(std::string& text) {
+    text.resize(FieldLength(text));
+}
+
+bool ViewsInto(std::string_view view, const std::string& text) {
+    const std::less<const char*> before;
+    return !before(view.data(), text.data()) && before(view.data(), text.data() + text.size());
+}
+
+// The label to show for an ACE label; decoded into storage only when it is one.
+std::string_view DisplayForm(std::string_view label, std::string& storage) {
+    if (!StartsWithStr(label, kAcePrefix)) return label;
+    storage = AceToDisplay(label);
+    return storage;
+}
+
+void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText) {
+    size_t dot = host.find('.');
+    if (dot != std::string_view::npos && EqualsIgnoringAsciiCase(host.substr(0, dot), "www")) {
+        host.remove_prefix(dot + 1); // once only: "www.www.x.com" keeps the second "www"
+        dot = host.find('.');
+    }
+    if (dot == std::string_view::npos) {
+        out.Name.clear();
+        zoneText.clear();
+        return;
+    }
+
+    std::string decodedName;
+    const std::string_view name = CutToField(DisplayForm(host.substr(0, dot), decodedName));
+    if (!name.empty() && static_cast<unsigned char>(name.front()) >= 128)
+        out.Flags |= kNameStartsNonAscii;
+    Utf8LowerInto(name, out.Name);
+    CutToField(out.Name); // lower case may take more bytes than upper case
+
+    std::string decodedZone;
+    const std::string_view rest = TrimControlsAndSpaces(host.substr(dot + 1));
+    Utf8LowerInto(DisplayForm(rest, decodedZone), zoneText);
+    CutToField(zoneText);
+}
+
+} // namespace
+
+void SplitDomainName(std::string_view text, TDomainName& out, std::string& zoneText) {
+    out.Zone = dzUnknown;
+    out.Flags = 0;
+    const std::string_view host = HostOfUrlView(TrimToDomainCharsView(text));
+    // The outputs are rewritten in place: text that lives in one of them is copied first.
+    if (ViewsInto(host, out.Name) || ViewsInto(host, zoneText)) {
+        const std::string copy(host);
+        SplitHost(copy, out, zoneText);
+        return;
+    }
+    SplitHost(host, out, zoneText);
+}
+
+bool ParseDomainName(std::string_view text, TDomainName& out) {
+    std::string zoneText; // fits the short-string buffer for every known zone
+    SplitDomainName(text, out, zoneText);
+    out.Zone = ZoneIndex(zoneText);
+    return out.Zone < dzUnknown;
+}
+
+} // namespace korv

@@ -1,0 +1,32 @@
+#pragma once
+// Conversion of single labels between their Unicode form and the ACE ("xn--") form sent to
+// whois servers. A full domain is converted label by label: Utf8ToAce(name) + "." +
+// Utf8ToAce(zone). Labels are expected in lower case already; no case mapping or other
+// normalisation is done here.
+//
+// Errors never surface: a label that cannot be converted is returned unchanged. Characters
+// outside the Basic Multilingual Plane travel as UTF-16 surrogate pairs (see punycode.h);
+// a decoded label whose surrogates do not pair up counts as an error.
+
+#include <string>
+#include <string_view>
+
+namespace korv {
+
+inline constexpr std::string_view kAcePrefix = "xn--";
+
+// A label of ASCII only (the empty label included) is returned as it is; otherwise
+// "xn--" + Punycode. Units that cannot be converted back to UTF-8 become U+FFFD.
+std::string LabelToAce(std::u16string_view label);
+// The same for a UTF-8 label; text that is not valid UTF-8 is returned unchanged.
+std::string Utf8ToAce(std::string_view label);
+
+// Decodes text that starts with "xn--" (exactly: "XN--" is not recognised); anything else,
+// and text the decoder rejects, is returned unchanged (invalid UTF-8 becomes U+FFFD).
+std::u16string AceToLabel(std::string_view text);
+// The same with UTF-8 output; text that is not decoded comes back byte for byte.
+std::string AceToUtf8(std::string_view text);
+// AceToUtf8 for text that starts with "xn--", text unchanged otherwise.
+std::string AceToDisplay(std::string_view text);
+
+} // namespace korv

@@ -1,0 +1,153 @@
+#include "model/punycode.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace korv {
+
+namespace {
+
+constexpr uint32_t kBase = 36;
+constexpr uint32_t kTMin = 1;
+constexpr uint32_t kTMax = 26;
+constexpr uint32_t kSkew = 38;
+constexpr uint32_t kDamp = 700;
+constexpr uint32_t kInitialBias = 72;
+constexpr uint32_t kInitialN = 128;
+constexpr char kDelimiter = '-';
+constexpr uint32_t kMaxInt = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t kMaxCodeUnit = 0xFFFF;
+
+bool IsBasic(uint32_t codePoint) {
+    return codePoint < 0x80;
+}
+
+char EncodeDigit(uint32_t digit) {
+    return digit < 26 ? char('a' + digit) : char('0' + (digit - 26));
+}
+
+// kBase for anything that is not a digit.
+uint32_t DecodeDigit(char c) {
+    if (c >= '0' && c <= '9') return uint32_t(c - '0') + 26;
+    if (c >= 'a' && c <= 'z') return uint32_t(c - 'a');
+    if (c >= 'A' && c <= 'Z') return uint32_t(c - 'A');
+    return kBase;
+}
+
+uint32_t Threshold(uint32_t k, uint32_t bias) {
+    if (k <= bias) return kTMin;
+    if (k >= bias + kTMax) return kTMax;
+    return k - bias;
+}
+
+uint32_t Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
+    delta = firstTime ? delta / kDamp : delta / 2;
+    delta += delta / numPoints;
+    uint32_t k = 0;
+    while (delta > ((kBase - kTMin) * kTMax) / 2) {
+        delta /= kBase - kTMin;
+        k += kBase;
+    }
+    return k + (kBase - kTMin + 1) * delta / (delta + kSkew);
+}
+
+// Writes delta as a generalized variable-length integer.
+void EncodeVariableInteger(uint32_t delta, uint32_t bias, std::string& output) {
+    uint32_t q = delta;
+    for (uint32_t k = kBase;; k += kBase) {
+        const uint32_t t = Threshold(k, bias);
+        if (q < t) break;
+        output += EncodeDigit(t + (q - t) % (kBase - t));
+        q = (q - t) / (kBase - t);
+    }
+    output += EncodeDigit(q);
+}
+
+} // namespace
+
+PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
+    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
+    const size_t originalSize = output.size();
+    const auto fail = [&](PunycodeStatus status) {
+        output.resize(originalSize);
+        return status;
+    };
+
+    for (char16_t unit : input)
+        if (IsBasic(unit)) output += char(unit);
+    const uint32_t basicCount = uint32_t(output.size() - originalSize);
+    if (basicCount > 0) output += kDelimiter;
+
+    const auto inputLength = uint32_t(input.size());
+    uint32_t n = kInitialN;
+    uint32_t delta = 0;
+    uint32_t bias = kInitialBias;
+    for (uint32_t handled = basicCount; handled < inputLength;) {
+        // The smallest unit not yet handled; one exists because handled < inputLength.
+        uint32_t m = kMaxInt;
+        for (char16_t unit : input)
+            if (unit >= n && unit < m) m = unit;
+
+        if (m - n > (kMaxInt - delta) / (handled + 1)) return fail(PunycodeStatus::overflow);
+        delta += (m - n) * (handled + 1);
+        n = m;
+
+        for (char16_t unit : input) {
+            if (unit < n && ++delta == 0) return fail(PunycodeStatus::overflow);
+            if (unit == n) {
+                EncodeVariableInteger(delta, bias, output);
+                bias = Adapt(delta, handled + 1, handled == basicCount);
+                delta = 0;
+                ++handled;
+            }
+        }
+        ++delta;
+        ++n;
+    }
+    return PunycodeStatus::success;
+}
+
+PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
+    output.clear();
+    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
+
+    // Everything before the last delimiter is basic code points, copied as they are.
+    const size_t delimiter = input.rfind(kDelimiter);
+    const size_t basicCount = delimiter == std::string_view::npos ? 0 : delimiter;
+    for (size_t j = 0; j < basicCount; ++j) {
+        const auto c = static_cast<unsigned char>(input[j]);
+        if (!IsBasic(c)) return PunycodeStatus::badInput;
+        output += char16_t(c);
+    }
+
+    uint32_t n = kInitialN;
+    uint32_t i = 0;
+    uint32_t bias = kInitialBias;
+    for (size_t in = basicCount > 0 ? basicCount + 1 : 0; in < input.size();) {
+        const uint32_t oldI = i;
+        uint32_t w = 1;
+        for (uint32_t k = kBase;; k += kBase) {
+            if (in >= input.size()) return PunycodeStatus::badInput;
+            const uint32_t digit = DecodeDigit(input[in++]);
+            if (digit >= kBase) return PunycodeStatus::badInput;
+            if (digit > (kMaxInt - i) / w) return PunycodeStatus::overflow;
+            i += digit * w;
+            const uint32_t t = Threshold(k, bias);
+            if (digit < t) break;
+            if (w > kMaxInt / (kBase - t)) return PunycodeStatus::overflow;
+            w *= kBase - t;
+        }
+
+        const auto length = uint32_t(output.size() + 1);
+        bias = Adapt(i - oldI, length, oldI == 0);
+        if (i / length > kMaxInt - n) return PunycodeStatus::overflow;
+        n += i / length;
+        i %= length;
+        if (n > kMaxCodeUnit) return PunycodeStatus::beyondBmp;
+        output.insert(output.begin() + i, char16_t(n));
+        ++i;
+    }
+    return PunycodeStatus::success;
+}
+
+} // namespace korv

@@ -1,0 +1,184 @@
+#include "model/text_utils.h"
+
+#include <utf8proc.h>
+
+namespace korv {
+
+namespace {
+
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+bool IsDomainByte(unsigned char c) {
+    return c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+           (c >= 'a' && c <= 'z') || c >= 128;
+}
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// Decodes one code point at the start of text; returns its byte length, or 0 when the bytes
+// there are not valid UTF-8 (overlong forms, surrogates and truncated sequences included).
+size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
+    utf8proc_int32_t decoded = 0;
+    const utf8proc_ssize_t length =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                         static_cast<utf8proc_ssize_t>(text.size()), &decoded);
+    if (length <= 0) return 0;
+    codePoint = static_cast<char32_t>(decoded);
+    return static_cast<size_t>(length);
+}
+
+void AppendUtf8(char32_t codePoint, std::string& out) {
+    utf8proc_uint8_t buffer[4];
+    const utf8proc_ssize_t length =
+        utf8proc_encode_char(static_cast<utf8proc_int32_t>(codePoint), buffer);
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
+}
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+} // namespace
+
+bool StartsWithStr(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+bool StartsWithText(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    const std::string_view head = text.substr(0, prefix.size());
+    if (IsAscii(head) && IsAscii(prefix)) return EqualsIgnoringAsciiCase(head, prefix);
+    return Utf8Lower(head) == Utf8Lower(prefix);
+}
+
+std::string_view TrimToDomainCharsView(std::string_view text) {
+    while (!text.empty() && !IsDomainByte(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && !IsDomainByte(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string TrimToDomainChars(std::string_view text) {
+    return std::string(TrimToDomainCharsView(text));
+}
+
+std::string_view HostOfUrlView(std::string_view text) {
+    if (const size_t scheme = text.find("://"); scheme != std::string_view::npos)
+        text.remove_prefix(scheme + 3);
+    if (const size_t slash = text.find('/'); slash != std::string_view::npos)
+        text = text.substr(0, slash);
+    if (const size_t colon = text.find(':'); colon != std::string_view::npos)
+        text = text.substr(0, colon);
+    return text;
+}
+
+std::string HostOfUrl(std::string_view text) {
+    return std::string(HostOfUrlView(text));
+}
+
+std::string_view TrimControlsAndSpaces(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) < 33)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 33)
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 128) return false;
+    return true;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+std::string Utf8Lower(std::string_view text) {
+    std::string lower;
+    Utf8LowerInto(text, lower);
+    return lower;
+}
+
+void Utf8LowerInto(std::string_view text, std::string& out) {
+    if (IsAscii(text)) {
+        out.resize(text.size());
+        for (size_t i = 0; i < text.size(); ++i)
+            out[i] = AsciiLower(text[i]);
+        return;
+    }
+    out.clear();
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const char c = text.front();
+        if (static_cast<unsigned char>(c) < 128) {
+            out += AsciiLower(c);
+            text.remove_prefix(1);
+            continue;
+        }
+        char32_t codePoint = 0;
+        const size_t length = DecodeUtf8(text, codePoint);
+        if (length == 0) {
+            out += c; // not UTF-8: keep the byte, never lose data
+            text.remove_prefix(1);
+            continue;
+        }
+        AppendUtf8(
+            static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(codePoint))), out);
+        text.remove_prefix(length);
+    }
+}
+
+bool Utf8ToUtf16(std::string_view text, std::u16string& out) {
+    out.clear();
+    out.reserve(text.size());
+    bool valid = true;
+    while (!text.empty()) {
+        char32_t codePoint = 0;
+        size_t length = DecodeUtf8(text, codePoint);
+        if (length == 0) {
+            valid = false;
+            codePoint = kReplacementChar;
+            length = 1;
+        }
+        if (codePoint >= 0x10000) {
+            const char32_t offset = codePoint - 0x10000;
+            out += char16_t(0xD800 + (offset >> 10));
+            out += char16_t(0xDC00 + (offset & 0x3FF));
+        } else {
+            out += char16_t(codePoint);
+        }
+        text.remove_prefix(length);
+    }
+    return valid;
+}
+
+bool Utf16ToUtf8(std::u16string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size() * 3);
+    bool valid = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        char32_t codePoint = unit;
+        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            codePoint = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            valid = false;
+            codePoint = kReplacementChar;
+        }
+        AppendUtf8(codePoint, out);
+    }
+    return valid;
+}
+
+} // namespace korv

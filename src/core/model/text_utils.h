@@ -1,0 +1,45 @@
+#pragma once
+// Small text helpers shared by name parsing, import and the whois code.
+// All text is UTF-8 unless a parameter says otherwise.
+
+#include <string>
+#include <string_view>
+
+namespace korv {
+
+// Note the order: text first, prefix second. False when text is shorter than prefix.
+bool StartsWithStr(std::string_view text, std::string_view prefix);
+// Compares the first prefix.size() bytes of text with prefix after lower-casing both with
+// Utf8Lower (language-neutral simple case mapping, ASCII included), so "WWW." matches "www."
+// and "ПРИМЕР" matches "пример".
+bool StartsWithText(std::string_view text, std::string_view prefix);
+
+// Strips from both ends every byte that cannot belong to a domain name: everything except
+// "-", ".", digits, ASCII letters and bytes from 128 up (UTF-8 sequences). Inner bytes stay.
+std::string TrimToDomainChars(std::string_view text);
+// The same without copying: the result views into text.
+std::string_view TrimToDomainCharsView(std::string_view text);
+
+// What follows the first "://", cut before the first "/" and then before the first ":".
+std::string HostOfUrl(std::string_view text);
+// The same without copying: the result views into text.
+std::string_view HostOfUrlView(std::string_view text);
+
+// Trims bytes below 33 (controls and space) from both ends.
+std::string_view TrimControlsAndSpaces(std::string_view text);
+
+bool IsAscii(std::string_view text);
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Lower case by the language-neutral Unicode simple case mapping, one code point at a time.
+// Bytes that are not valid UTF-8 are copied as they are.
+std::string Utf8Lower(std::string_view text);
+// The same into out (its capacity is reused: no allocation on a hot path that keeps out).
+void Utf8LowerInto(std::string_view text, std::string& out);
+
+// Strict conversions. On failure (invalid UTF-8; unpaired surrogate) they return false and
+// out still receives the whole text with U+FFFD in place of each offending byte or unit.
+bool Utf8ToUtf16(std::string_view text, std::u16string& out);
+bool Utf16ToUtf8(std::u16string_view text, std::string& out);
+
+} // namespace korv
