@@ -10,6 +10,70 @@ namespace korv {
 
 enum class Str {
     queryfailed,
+    // Request codes (negative values of state-like fields).
+    rcnotavail,
+    rcrequested,
+    rcerrnotaccess,
+    rcerrbanned,
+    rcerrnotrecogn,
+    rcerrnotauthorized,
+    // Legend of the request codes.
+    mircnotavail,
+    mircrequested,
+    mircnotrequested,
+    mircwait4request,
+    mircerrnotaccess,
+    mircerrbanned,
+    mircerrnotrecogn,
+    // Domain states 0..7.
+    dsfree,
+    dsregistered,
+    dsdelegated,
+    dsregistering,
+    dsnotrenewed,
+    dsredemptionperiod,
+    dspendingdelete,
+    dsunavailable,
+    // Request results 0..7.
+    success,
+    error,
+    nousername,
+    acsdndfrmip,
+    nafryrstt,
+    incorrectauth,
+    domainnotfound,
+    unrecognapimsg,
+    // Name resolution results 0..5.
+    rcdns0,
+    rcdns1,
+    rcdns2,
+    rcdns3,
+    rcdns4,
+    rcdns5,
+    // Verified flag.
+    rcyes,
+    rcno,
+    // Captions of the list's fixed fields.
+    domain,
+    zone,
+    group,
+    note,
+    // Captions of the whois result fields.
+    domainstatus,
+    server,
+    proxy,
+    requesttime,
+    verified,
+    person,
+    organization,
+    registrar,
+    created,
+    paidtill,
+    freedate,
+    nserver,
+    updated,
+    regdmnid,
+    regianaid,
     // Add new codes above this line, and their texts in strings.cpp.
     Count_
 };

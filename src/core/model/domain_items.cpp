@@ -1,0 +1,713 @@
+#include "model/domain_items.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+#include <utility>
+
+#include "model/idn.h"
+#include "model/zones.h"
+#include "text/date_format.h"
+#include "text/strings.h"
+
+namespace korv {
+
+struct TDomainItems::Chunk {
+    explicit Chunk(size_t fieldCount) : blocks(new std::atomic<void*>[fieldCount]()) {}
+    // One block of kChunkRows cells per field; null while every cell holds the default.
+    std::unique_ptr<std::atomic<void*>[]> blocks;
+    std::atomic<uint8_t> deleted[kChunkRows]{};
+};
+
+namespace {
+
+int32_t wrapToInt32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
+
+template <typename T> int threeWay(const T& a, const T& b) { return a < b ? -1 : b < a ? 1 : 0; }
+
+// The first eight bytes as a big-endian number, zero-padded: comparing two of these
+// orders texts as a byte-wise comparison would, up to ties.
+uint64_t textPrefix(std::string_view text) {
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < text.size() ? uint8_t(text[i]) : 0u);
+    return prefix;
+}
+
+template <typename Entry, typename Less>
+std::vector<int> sortedRows(std::vector<Entry>& entries, bool ascending, Less less) {
+    if (ascending)
+        std::stable_sort(entries.begin(), entries.end(), less);
+    else
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry& a, const Entry& b) { return less(b, a); });
+    std::vector<int> rows;
+    rows.reserve(entries.size());
+    for (const Entry& entry : entries) rows.push_back(entry.row);
+    return rows;
+}
+
+const std::vector<int> kNoColumns;
+
+} // namespace
+
+TDomainItems::TDomainItems()
+    : directory_(new std::atomic<Chunk*>[kMaxChunks]()),
+      textLocks_(new std::mutex[kTextStripes]) {
+    BuildFields({});
+}
+
+TDomainItems::~TDomainItems() {
+    for (int c = 0; c < chunkCount_; ++c) freeChunk(directory_[size_t(c)].load());
+}
+
+// ---------------------------------------------------------------- fields
+
+const std::vector<std::vector<int>>& TDomainItems::BuildFields(
+    const std::vector<std::vector<SourceFieldSpec>>& sources) {
+    if (ActiveWorkers() > 0) throw std::logic_error("the field list cannot change while workers run");
+
+    std::vector<SourceFieldSpec> specs = {
+        {"DomainName", ftString, Text(Str::domain), 125, true},
+        {"DomainZone", ftDomainZone, Text(Str::zone), 45, true},
+        {"Group", ftGroups, Text(Str::group), 125, true},
+        {"Note", ftString, Text(Str::note), 125, true},
+    };
+    std::vector<std::vector<int>> sourceColumns;
+    for (const auto& source : sources) {
+        sourceColumns.emplace_back();
+        for (const SourceFieldSpec& spec : source) {
+            sourceColumns.back().push_back(int(specs.size()));
+            specs.push_back(spec);
+            if (!IsValidFieldType(specs.back().type)) specs.back().type = ftUnknown;
+        }
+    }
+    specs.push_back({"ListItem", ftPointer, "ListItem pointer", 5, false});
+
+    // Cells of a field that keeps its name and type stay with their rows.
+    std::vector<int> oldOf(specs.size(), -1);
+    std::vector<uint8_t> taken(columns_.size(), 0);
+    for (size_t j = 0; j < specs.size(); ++j)
+        for (int i = 0; i < fields_.Count(); ++i)
+            if (!taken[size_t(i)] && fields_.Item(i).Name == specs[j].name &&
+                columns_[size_t(i)].type == specs[j].type) {
+                oldOf[j] = i;
+                taken[size_t(i)] = 1;
+                break;
+            }
+
+    std::vector<std::unique_ptr<std::atomic<void*>[]>> newBlocks;
+    for (int c = 0; c < chunkCount_; ++c)
+        newBlocks.emplace_back(new std::atomic<void*>[specs.size()]());
+    for (int c = 0; c < chunkCount_; ++c) {
+        Chunk& chunk = *directory_[size_t(c)].load();
+        for (size_t j = 0; j < specs.size(); ++j)
+            if (oldOf[j] >= 0) newBlocks[size_t(c)][j].store(chunk.blocks[size_t(oldOf[j])].load());
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (!taken[i]) freeBlock(chunk.blocks[i].load(), columns_[i].storage);
+        chunk.blocks = std::move(newBlocks[size_t(c)]);
+    }
+
+    fields_.Clear();
+    columns_.clear();
+    for (const SourceFieldSpec& spec : specs) {
+        fields_.Add(spec.name, spec.type, spec.caption, spec.width, spec.visible);
+        columns_.push_back({spec.type, StorageOf(spec.type), DefaultInt(spec.type)});
+    }
+    listItemField_ = fields_.Count() - 1;
+    fields_.ListItemDef = &fields_.Item(listItemField_);
+    columnTable_ = BuildColumnTable(fields_);
+    sourceColumns_ = std::move(sourceColumns);
+    sourceEnabled_.resize(sourceColumns_.size(), 1);
+    return sourceColumns_;
+}
+
+const std::vector<int>& TDomainItems::SourceFieldColumns(int source) const {
+    if (source < 0 || source >= SourceCount()) return kNoColumns;
+    return sourceColumns_[size_t(source)];
+}
+
+int TDomainItems::SourceStateField(int source) const {
+    const std::vector<int>& columns = SourceFieldColumns(source);
+    return columns.empty() ? -1 : columns.front();
+}
+
+bool TDomainItems::SourceEnabled(int source) const {
+    return source >= 0 && source < SourceCount() && sourceEnabled_[size_t(source)];
+}
+
+void TDomainItems::SetSourceEnabled(int source, bool enabled) {
+    if (source >= 0 && source < SourceCount()) sourceEnabled_[size_t(source)] = enabled;
+}
+
+// ---------------------------------------------------------------- storage
+
+TDomainItems::Chunk* TDomainItems::chunk(int row) const {
+    return directory_[size_t(chunkOf(row))].load(std::memory_order_acquire);
+}
+
+template <typename Cell> Cell* TDomainItems::block(int row, int field) const {
+    return static_cast<Cell*>(chunk(row)->blocks[size_t(field)].load(std::memory_order_acquire));
+}
+
+void* TDomainItems::newBlock(int field) const {
+    const Column& column = columns_[size_t(field)];
+    switch (column.storage) {
+    case FieldStorage::Int32: {
+        auto* cells = new IntCell[kChunkRows];
+        for (int i = 0; i < kChunkRows; ++i)
+            cells[i].store(column.defaultInt, std::memory_order_relaxed);
+        return cells;
+    }
+    case FieldStorage::Real: return new RealCell[kChunkRows]();
+    case FieldStorage::Pointer: return new PointerCell[kChunkRows]();
+    case FieldStorage::Text: return new TextCell[kChunkRows]();
+    case FieldStorage::None: break;
+    }
+    return nullptr;
+}
+
+void TDomainItems::freeBlock(void* block, FieldStorage storage) {
+    if (!block) return;
+    switch (storage) {
+    case FieldStorage::Int32: delete[] static_cast<IntCell*>(block); break;
+    case FieldStorage::Real: delete[] static_cast<RealCell*>(block); break;
+    case FieldStorage::Pointer: delete[] static_cast<PointerCell*>(block); break;
+    case FieldStorage::Text: {
+        auto* cells = static_cast<TextCell*>(block);
+        for (int i = 0; i < kChunkRows; ++i) FreeCompactText(cells[i]);
+        delete[] cells;
+        break;
+    }
+    case FieldStorage::None: break;
+    }
+}
+
+// Several threads may race to create the same block: one wins, the others discard theirs.
+template <typename Cell> Cell* TDomainItems::ensureBlock(Chunk& owner, int field) {
+    std::atomic<void*>& slot = owner.blocks[size_t(field)];
+    void* current = slot.load(std::memory_order_acquire);
+    if (current) return static_cast<Cell*>(current);
+    void* fresh = newBlock(field);
+    if (slot.compare_exchange_strong(current, fresh, std::memory_order_acq_rel,
+                                     std::memory_order_acquire))
+        return static_cast<Cell*>(fresh);
+    freeBlock(fresh, columns_[size_t(field)].storage);
+    return static_cast<Cell*>(current);
+}
+
+void TDomainItems::freeChunk(Chunk* owner) const {
+    if (!owner) return;
+    for (size_t f = 0; f < columns_.size(); ++f) freeBlock(owner->blocks[f].load(), columns_[f].storage);
+    delete owner;
+}
+
+void TDomainItems::appendChunkFor(int row) {
+    while (chunkCount_ <= chunkOf(row)) {
+        directory_[size_t(chunkCount_)].store(new Chunk(columns_.size()), std::memory_order_release);
+        ++chunkCount_;
+    }
+}
+
+bool TDomainItems::validCell(int row, int field) const {
+    return unsigned(field) < columns_.size() && unsigned(row) < unsigned(RowCount());
+}
+
+int32_t TDomainItems::readInt(int row, int field) const {
+    const IntCell* cells = block<IntCell>(row, field);
+    return cells ? cells[slotOf(row)].load(std::memory_order_relaxed)
+                 : columns_[size_t(field)].defaultInt;
+}
+
+void TDomainItems::writeInt(int row, int field, int32_t value) {
+    IntCell* cells = block<IntCell>(row, field);
+    if (!cells) {
+        if (value == columns_[size_t(field)].defaultInt) return;
+        cells = ensureBlock<IntCell>(*chunk(row), field);
+    }
+    cells[slotOf(row)].store(value, std::memory_order_relaxed);
+}
+
+double TDomainItems::readReal(int row, int field) const {
+    const RealCell* cells = block<RealCell>(row, field);
+    return cells ? cells[slotOf(row)].load(std::memory_order_relaxed) : 0.0;
+}
+
+void TDomainItems::writeReal(int row, int field, double value) {
+    RealCell* cells = block<RealCell>(row, field);
+    if (!cells) {
+        if (std::bit_cast<uint64_t>(value) == 0) return; // +0.0, the default
+        cells = ensureBlock<RealCell>(*chunk(row), field);
+    }
+    cells[slotOf(row)].store(value, std::memory_order_relaxed);
+}
+
+intptr_t TDomainItems::readPointer(int row, int field) const {
+    const PointerCell* cells = block<PointerCell>(row, field);
+    return cells ? cells[slotOf(row)].load(std::memory_order_relaxed) : 0;
+}
+
+void TDomainItems::writePointer(int row, int field, intptr_t value) {
+    PointerCell* cells = block<PointerCell>(row, field);
+    if (!cells) {
+        if (value == 0) return;
+        cells = ensureBlock<PointerCell>(*chunk(row), field);
+    }
+    cells[slotOf(row)].store(value, std::memory_order_relaxed);
+}
+
+std::string TDomainItems::readText(int row, int field) const {
+    const TextCell* cells = block<TextCell>(row, field);
+    if (!cells) return {};
+    std::lock_guard lock(textLock(row));
+    return std::string(CompactTextView(cells[slotOf(row)]));
+}
+
+void TDomainItems::writeText(int row, int field, std::string_view value) {
+    CompactText fresh = NewCompactText(value);
+    TextCell* cells = block<TextCell>(row, field);
+    if (!cells) {
+        if (!fresh) return;
+        try {
+            cells = ensureBlock<TextCell>(*chunk(row), field);
+        } catch (...) {
+            FreeCompactText(fresh);
+            throw;
+        }
+    }
+    CompactText old;
+    {
+        std::lock_guard lock(textLock(row));
+        old = std::exchange(cells[slotOf(row)], fresh);
+    }
+    FreeCompactText(old);
+}
+
+void TDomainItems::resetCells(int row) {
+    Chunk& owner = *chunk(row);
+    const int slot = slotOf(row);
+    for (size_t f = 0; f < columns_.size(); ++f) {
+        void* cells = owner.blocks[f].load(std::memory_order_acquire);
+        if (!cells) continue;
+        switch (columns_[f].storage) {
+        case FieldStorage::Int32:
+            static_cast<IntCell*>(cells)[slot].store(columns_[f].defaultInt,
+                                                     std::memory_order_relaxed);
+            break;
+        case FieldStorage::Real:
+            static_cast<RealCell*>(cells)[slot].store(0.0, std::memory_order_relaxed);
+            break;
+        case FieldStorage::Pointer:
+            static_cast<PointerCell*>(cells)[slot].store(0, std::memory_order_relaxed);
+            break;
+        case FieldStorage::Text: {
+            CompactText old;
+            {
+                std::lock_guard lock(textLock(row));
+                old = std::exchange(static_cast<TextCell*>(cells)[slot], nullptr);
+            }
+            FreeCompactText(old);
+            break;
+        }
+        case FieldStorage::None: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- rows
+
+// Rows past RowCount always hold default cells (new chunks and blocks start that way,
+// and compaction resets the slots it vacates), so a new row only needs its own values.
+void TDomainItems::AddNames(const TDomainArray& names, int group) {
+    if (names.empty()) return;
+    const int first = RowCount();
+    if (names.size() > size_t(kMaxRows - first)) throw std::length_error("the domain list is full");
+    const int end = first + int(names.size());
+    int row = first;
+    try {
+        for (; row < end; ++row) {
+            appendChunkFor(row);
+            const TDomainName& name = names[size_t(row - first)];
+            writeText(row, kNameField, name.Name);
+            writeInt(row, kZoneField, name.Zone);
+            writeInt(row, kGroupField, group);
+        }
+    } catch (...) {
+        for (int written = first; written <= row && written < end; ++written)
+            if (chunkOf(written) < chunkCount_) resetCells(written);
+        throw;
+    }
+    count_.store(end, std::memory_order_release);
+    if (OnItemAdded)
+        for (row = first; row < end; ++row) raise(OnItemAdded, row);
+}
+
+int TDomainItems::AppendRow(std::string_view name, int zone) {
+    const int row = RowCount();
+    if (row >= kMaxRows) throw std::length_error("the domain list is full");
+    appendChunkFor(row);
+    try {
+        writeText(row, kNameField, name);
+        writeInt(row, kZoneField, zone);
+    } catch (...) {
+        resetCells(row);
+        throw;
+    }
+    count_.store(row + 1, std::memory_order_release);
+    return row;
+}
+
+bool TDomainItems::IsDeleted(int row) const {
+    if (unsigned(row) >= unsigned(RowCount())) return true; // not a row at all
+    return chunk(row)->deleted[slotOf(row)].load(std::memory_order_acquire) != 0;
+}
+
+void TDomainItems::DeleteRow(int row) {
+    if (IsDeleted(row)) return;
+    ++deletedCount_;
+    raise(OnItemDeleting, row);
+    chunk(row)->deleted[slotOf(row)].store(1, std::memory_order_release);
+    resetCells(row);
+    if (deletedCount_ > kCompactAfter) CompactRows();
+}
+
+void TDomainItems::ResetRow(int row) {
+    if (unsigned(row) < unsigned(RowCount())) resetCells(row);
+}
+
+// Every chunk that will receive rows gets the blocks its sources have, before anything
+// moves: the move itself then allocates nothing and cannot fail half-way.
+void TDomainItems::ensureCompactionTargets(int oldCount) {
+    int target = 0;
+    for (int c = 0; c * kChunkRows < oldCount; ++c) {
+        Chunk& source = *directory_[size_t(c)].load();
+        int live = 0;
+        for (int row = c * kChunkRows; row < std::min(oldCount, (c + 1) * kChunkRows); ++row)
+            live += source.deleted[slotOf(row)].load(std::memory_order_relaxed) == 0;
+        if (live == 0) continue;
+        const int firstTarget = chunkOf(target), lastTarget = chunkOf(target + live - 1);
+        for (size_t f = 0; f < columns_.size(); ++f) {
+            if (!source.blocks[f].load()) continue;
+            for (int t = firstTarget; t <= lastTarget; ++t)
+                ensureBlock<void>(*directory_[size_t(t)].load(), int(f));
+        }
+        target += live;
+    }
+}
+
+void TDomainItems::moveRow(int from, int to) {
+    for (size_t f = 0; f < columns_.size(); ++f) {
+        const int field = int(f);
+        switch (columns_[f].storage) {
+        case FieldStorage::Int32: writeInt(to, field, readInt(from, field)); break;
+        case FieldStorage::Real: writeReal(to, field, readReal(from, field)); break;
+        case FieldStorage::Pointer: writePointer(to, field, readPointer(from, field)); break;
+        case FieldStorage::Text: {
+            TextCell* source = block<TextCell>(from, field);
+            TextCell* target = block<TextCell>(to, field);
+            CompactText moving = source ? std::exchange(source[slotOf(from)], nullptr) : nullptr;
+            if (target) FreeCompactText(std::exchange(target[slotOf(to)], moving));
+            break;
+        }
+        case FieldStorage::None: break;
+        }
+    }
+    chunk(to)->deleted[slotOf(to)].store(0, std::memory_order_relaxed);
+}
+
+bool TDomainItems::CompactRows() {
+    if (ActiveWorkers() > 0) return false;
+    struct BusyFlag {
+        bool& flag;
+        explicit BusyFlag(bool& f) : flag(f) { flag = true; }
+        ~BusyFlag() { flag = false; }
+    } busy(busy_);
+
+    const int oldCount = RowCount();
+    ensureCompactionTargets(oldCount);
+    int newCount = 0;
+    for (int row = 0; row < oldCount; ++row) {
+        if (chunk(row)->deleted[slotOf(row)].load(std::memory_order_relaxed)) continue;
+        if (newCount != row) moveRow(row, newCount);
+        ++newCount;
+    }
+    const int keptChunks = (newCount + kChunkRows - 1) / kChunkRows;
+    for (int row = newCount; row < std::min(oldCount, keptChunks * kChunkRows); ++row) {
+        resetCells(row);
+        chunk(row)->deleted[slotOf(row)].store(0, std::memory_order_relaxed);
+    }
+    for (int c = keptChunks; c < chunkCount_; ++c)
+        freeChunk(directory_[size_t(c)].exchange(nullptr));
+    chunkCount_ = keptChunks;
+    count_.store(newCount, std::memory_order_release);
+    deletedCount_ = 0;
+
+    if (OnItemMoved)
+        for (int row = 0; row < newCount; ++row) raise(OnItemMoved, row);
+    return true;
+}
+
+void TDomainItems::Clear() {
+    if (ActiveWorkers() > 0) throw std::logic_error("the list cannot be cleared while workers run");
+    count_.store(0, std::memory_order_release);
+    for (int c = 0; c < chunkCount_; ++c) freeChunk(directory_[size_t(c)].exchange(nullptr));
+    chunkCount_ = 0;
+    deletedCount_ = 0;
+}
+
+// ---------------------------------------------------------------- cells
+
+TValue TDomainItems::GetValue(int row, int field) const {
+    if (!validCell(row, field)) return {};
+    switch (columns_[size_t(field)].storage) {
+    case FieldStorage::Int32: return TValue(readInt(row, field));
+    case FieldStorage::Real: return TValue(readReal(row, field));
+    case FieldStorage::Pointer: return TValue(int64_t(readPointer(row, field)));
+    case FieldStorage::Text: return TValue(readText(row, field));
+    case FieldStorage::None: break;
+    }
+    return {};
+}
+
+void TDomainItems::SetValue(int row, int field, const TValue& value) {
+    if (!validCell(row, field)) return;
+    const Column& column = columns_[size_t(field)];
+    // "No value" becomes the field's default rather than 0, which would read as "Free".
+    switch (column.storage) {
+    case FieldStorage::Int32:
+        writeInt(row, field, value.isEmpty() ? column.defaultInt : wrapToInt32(value.toInt()));
+        break;
+    case FieldStorage::Real: writeReal(row, field, value.toFloat()); break;
+    case FieldStorage::Pointer: writePointer(row, field, intptr_t(value.toInt())); break;
+    case FieldStorage::Text: writeText(row, field, value.toText()); break;
+    case FieldStorage::None: break;
+    }
+}
+
+int32_t TDomainItems::getInt(int row, int field) const {
+    if (!validCell(row, field)) return 0;
+    if (columns_[size_t(field)].storage == FieldStorage::Int32) return readInt(row, field);
+    return wrapToInt32(GetValue(row, field).toInt());
+}
+
+void TDomainItems::setInt(int row, int field, int32_t value) {
+    if (!validCell(row, field)) return;
+    if (columns_[size_t(field)].storage == FieldStorage::Int32)
+        writeInt(row, field, value);
+    else
+        SetValue(row, field, TValue(value));
+}
+
+double TDomainItems::getReal(int row, int field) const {
+    if (!validCell(row, field)) return 0;
+    if (columns_[size_t(field)].storage == FieldStorage::Real) return readReal(row, field);
+    return GetValue(row, field).toFloat();
+}
+
+void TDomainItems::setReal(int row, int field, double value) {
+    if (!validCell(row, field)) return;
+    if (columns_[size_t(field)].storage == FieldStorage::Real)
+        writeReal(row, field, value);
+    else
+        SetValue(row, field, TValue(value));
+}
+
+intptr_t TDomainItems::getPointer(int row, int field) const {
+    if (!validCell(row, field)) return 0;
+    if (columns_[size_t(field)].storage == FieldStorage::Pointer) return readPointer(row, field);
+    return intptr_t(GetValue(row, field).toInt());
+}
+
+void TDomainItems::setPointer(int row, int field, intptr_t value) {
+    if (!validCell(row, field)) return;
+    if (columns_[size_t(field)].storage == FieldStorage::Pointer)
+        writePointer(row, field, value);
+    else
+        SetValue(row, field, TValue(int64_t(value)));
+}
+
+std::string TDomainItems::getString(int row, int field) const {
+    if (!validCell(row, field)) return {};
+    if (columns_[size_t(field)].storage == FieldStorage::Text) return readText(row, field);
+    return GetValue(row, field).toText();
+}
+
+void TDomainItems::setString(int row, int field, std::string_view value) {
+    if (!validCell(row, field)) return;
+    if (columns_[size_t(field)].storage == FieldStorage::Text)
+        writeText(row, field, value);
+    else
+        SetValue(row, field, TValue(value));
+}
+
+bool TDomainItems::TryClaimRow(int row, int stateField) {
+    if (!validCell(row, stateField) || IsDeleted(row)) return false;
+    if (columns_[size_t(stateField)].storage != FieldStorage::Int32) return false;
+    IntCell* cells = block<IntCell>(row, stateField);
+    if (!cells) return false; // every cell of the block still holds its default
+    IntCell& state = cells[slotOf(row)];
+    int32_t code = state.load(std::memory_order_relaxed);
+    while (code >= rcErrNotRecogn && code <= rcWait4Request)
+        if (state.compare_exchange_weak(code, rcRequested, std::memory_order_acq_rel,
+                                        std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- display and order
+
+std::string TDomainItems::FullName(int row) const {
+    if (unsigned(row) >= unsigned(RowCount())) return {};
+    return readText(row, kNameField) + "." + std::string(ZoneName(readInt(row, kZoneField)));
+}
+
+std::string TDomainItems::FullNameAce(int row) const {
+    if (unsigned(row) >= unsigned(RowCount())) return {};
+    return Utf8ToAce(readText(row, kNameField)) + "." +
+           Utf8ToAce(ZoneName(readInt(row, kZoneField)));
+}
+
+std::string TDomainItems::DisplayText(int row, int field) const {
+    if (!validCell(row, field)) return {};
+    if (field == kNameField) return FullName(row);
+    const Column& column = columns_[size_t(field)];
+    switch (column.storage) {
+    case FieldStorage::Int32:
+        return IntFieldDisplayText(column.type, readInt(row, field), groupNames_);
+    case FieldStorage::Real: return FieldDisplayText(column.type, TValue(readReal(row, field)));
+    case FieldStorage::Text: return readText(row, field);
+    case FieldStorage::Pointer:
+    case FieldStorage::None: break;
+    }
+    return {};
+}
+
+int TDomainItems::CompareRows(int rowA, int rowB, int field) const {
+    if (!validCell(rowA, field) || !validCell(rowB, field)) return 0;
+    const Column& column = columns_[size_t(field)];
+    switch (column.storage) {
+    case FieldStorage::Int32:
+        return threeWay(IntSortKey(column.type, readInt(rowA, field)),
+                        IntSortKey(column.type, readInt(rowB, field)));
+    case FieldStorage::Real:
+        return CompareRealCells(column.type, readReal(rowA, field), readReal(rowB, field));
+    case FieldStorage::Pointer:
+        return threeWay(uintptr_t(readPointer(rowA, field)), uintptr_t(readPointer(rowB, field)));
+    case FieldStorage::Text: {
+        const int order = readText(rowA, field).compare(readText(rowB, field));
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    }
+    case FieldStorage::None: break;
+    }
+    return 0;
+}
+
+std::vector<int> TDomainItems::SortedOrder(int field, bool ascending) const {
+    const int count = RowCount();
+    std::vector<int> live;
+    live.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        if (!chunk(row)->deleted[slotOf(row)].load(std::memory_order_acquire)) live.push_back(row);
+    if (unsigned(field) >= columns_.size()) return live;
+
+    const Column& column = columns_[size_t(field)];
+    switch (column.storage) {
+    case FieldStorage::Int32: {
+        struct Entry {
+            uint32_t key;
+            int row;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(live.size());
+        for (int row : live) entries.push_back({IntSortKey(column.type, readInt(row, field)), row});
+        return sortedRows(entries, ascending,
+                          [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    }
+    case FieldStorage::Real: {
+        struct Entry {
+            double key;
+            int row;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(live.size());
+        for (int row : live) entries.push_back({readReal(row, field), row});
+        const TFieldType type = column.type;
+        return sortedRows(entries, ascending, [type](const Entry& a, const Entry& b) {
+            return CompareRealCells(type, a.key, b.key) < 0;
+        });
+    }
+    case FieldStorage::Pointer: {
+        struct Entry {
+            uintptr_t key;
+            int row;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(live.size());
+        for (int row : live) entries.push_back({uintptr_t(readPointer(row, field)), row});
+        return sortedRows(entries, ascending,
+                          [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    }
+    case FieldStorage::Text: {
+        // One copy of every text in a single buffer; a prefix key settles most comparisons.
+        struct Entry {
+            uint64_t prefix;
+            size_t offset;
+            uint32_t length;
+            int row;
+        };
+        std::string texts;
+        std::vector<Entry> entries;
+        entries.reserve(live.size());
+        for (int row : live) {
+            const TextCell* cells = block<TextCell>(row, field);
+            std::lock_guard lock(textLock(row));
+            const std::string_view text = cells ? CompactTextView(cells[slotOf(row)]) : "";
+            entries.push_back({textPrefix(text), texts.size(), uint32_t(text.size()), row});
+            texts.append(text);
+        }
+        const auto view = [&texts](const Entry& e) {
+            return std::string_view(texts).substr(e.offset, e.length);
+        };
+        return sortedRows(entries, ascending, [&view](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix) return a.prefix < b.prefix;
+            return view(a) < view(b);
+        });
+    }
+    case FieldStorage::None: break;
+    }
+    return live;
+}
+
+// ---------------------------------------------------------------- events
+
+void TDomainItems::raise(const ItemEvent& handler, int row) {
+    if (!handler) return;
+    const int field = listItemField_;
+    intptr_t item = readPointer(row, field);
+    handler(*this, row, item);
+    // A handler may have cleared the list; then there is no row to keep the item.
+    if (unsigned(row) < unsigned(RowCount())) writePointer(row, field, item);
+}
+
+void TDomainItems::RaiseItemAdded(int row) {
+    if (!IsDeleted(row)) raise(OnItemAdded, row);
+}
+
+void TDomainItems::RaiseItemChanged(int row) {
+    if (!IsDeleted(row)) raise(OnItemChanged, row);
+}
+
+void TDomainItems::StartWaiting() {
+    if (!rowOffer_) return;
+    const int count = RowCount();
+    for (int row = 0; row < count; ++row) {
+        if (IsDeleted(row)) continue;
+        for (int source = 0; source < SourceCount(); ++source) {
+            const int stateField = SourceStateField(source);
+            if (!SourceEnabled(source) || stateField < 0) continue;
+            if (getInt(row, stateField) < rcNotRequested) rowOffer_(row, source);
+        }
+    }
+}
+
+} // namespace korv

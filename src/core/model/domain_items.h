@@ -1,0 +1,235 @@
+#pragma once
+// The domain list: one row per domain, one typed cell per field. The user-interface
+// thread adds, deletes, edits and sorts rows while worker threads read and write the
+// result cells of the rows they have claimed.
+//
+// Storage is columnar, in chunks of kChunkRows rows. The chunk directory is allocated
+// once at its full capacity, so appending rows never moves a row another thread is
+// reading. Within a chunk every field has its own block of cells, allocated on the first
+// write of a value other than the field's default: fresh rows pay only for the columns
+// they use (name, zone), a fully scanned row for all of them.
+//
+// Threads:
+// - Numeric cells are single atomic words (relaxed): reading a state or a zone costs a
+//   plain load, even for a million rows. Text cells are guarded by striped mutexes keyed
+//   by row, taken only for text. The row count is published with release/acquire after
+//   the rows behind it are written.
+// - Structural changes (AddNames, AppendRow, DeleteRow, ResetRow, CompactRows, Clear,
+//   BuildFields) and every event run on the user-interface thread only.
+// - CompactRows renumbers rows. A worker holding a row index across it would write to
+//   another domain, so the engine brackets every worker with WorkerEnter/WorkerLeave and
+//   compaction waits while any worker is active: the deleted rows stay holes, and the
+//   compaction runs at the next DeleteRow or CompactRows call made with no worker active.
+//   WorkerEnter is called on the user-interface thread before the worker gets its first
+//   row, so it cannot slip in between that check and the compaction.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/compact_text.h"
+#include "model/date_time.h"
+#include "model/domain_name.h"
+#include "model/field_defs.h"
+#include "model/field_types.h"
+#include "model/value.h"
+
+namespace korv {
+
+class TDomainItems {
+public:
+    static constexpr int kChunkRows = 4096;
+    static constexpr int kMaxChunks = 16384;
+    static constexpr int kMaxRows = kChunkRows * kMaxChunks; // 67,108,864
+    // Deleting leaves holes; more than this many trigger a compaction.
+    static constexpr int kCompactAfter = 500;
+
+    // The fixed fields that open every list.
+    static constexpr int kNameField = 0;
+    static constexpr int kZoneField = 1;
+    static constexpr int kGroupField = 2;
+    static constexpr int kNoteField = 3;
+
+    // (list, row, the row's list-view item); what the handler leaves in listItem is
+    // stored back into the row's "ListItem" field.
+    using ItemEvent = std::function<void(TDomainItems& list, int row, intptr_t& listItem)>;
+    // Offers a queued row to data source `source` (the scan manager starts a worker).
+    using RowOffer = std::function<void(int row, int source)>;
+
+    // A list with the fixed fields and the "ListItem" field, and no data source.
+    TDomainItems();
+    ~TDomainItems();
+    TDomainItems(const TDomainItems&) = delete;
+    TDomainItems& operator=(const TDomainItems&) = delete;
+
+    // --- Fields (user-interface thread, no worker active) ---
+
+    // Fixed fields, then each source's fields in order, then "ListItem"; rebuilds the
+    // column table. Existing rows keep the values of fields whose name and type are
+    // unchanged; other cells take their defaults. Returns, per source, the list field
+    // index of each of its fields. Throws std::logic_error while a worker is active.
+    const std::vector<std::vector<int>>& BuildFields(
+        const std::vector<std::vector<SourceFieldSpec>>& sources);
+
+    const TDmnFldsDefs& Fields() const { return fields_; }
+    int FieldCount() const { return int(columns_.size()); }
+    TFieldType FieldType(int field) const { return columns_[size_t(field)].type; }
+    int FieldIndex(std::string_view name) const { return fields_.IndexOf(name); }
+    int ListItemField() const { return listItemField_; }
+
+    // The columns the list view shows. The program has one domain list (the scan
+    // manager's), so its table is the program's column table.
+    TDomainColTable& ColumnTable() { return columnTable_; }
+    const TDomainColTable& ColumnTable() const { return columnTable_; }
+
+    int SourceCount() const { return int(sourceColumns_.size()); }
+    const std::vector<int>& SourceFieldColumns(int source) const;
+    // The list field of the source's first result field (its state), or -1.
+    int SourceStateField(int source) const;
+    bool SourceEnabled(int source) const;
+    void SetSourceEnabled(int source, bool enabled);
+
+    // Names of the groups shown for ftGroups cells (index = line of the group list).
+    void SetGroupNames(std::vector<std::string> names) { groupNames_ = std::move(names); }
+    const std::vector<std::string>& GroupNames() const { return groupNames_; }
+
+    // --- Rows ---
+
+    // Appends one row per name (defaults, then name, zone and group) and raises
+    // OnItemAdded for each. Throws std::length_error beyond kMaxRows.
+    void AddNames(const TDomainArray& names, int group);
+    // Appends one row with defaults, name and zone and raises no event (document
+    // loading fills the values first, then calls RaiseItemAdded).
+    int AppendRow(std::string_view name, int zone);
+    // Raises OnItemDeleting, then empties the row. Compacts after more than
+    // kCompactAfter deletions, unless a worker is active (see above).
+    void DeleteRow(int row);
+    // Drops the holes and renumbers the rows, raising OnItemMoved for every row.
+    // Returns false, doing nothing, while a worker is active.
+    bool CompactRows();
+    // Removes every row (no events). Throws std::logic_error while a worker is active.
+    void Clear();
+    void ResetRow(int row);
+
+    int RowCount() const { return count_.load(std::memory_order_acquire); }
+    bool IsDeleted(int row) const;
+    int DeletedCount() const { return deletedCount_; }
+    bool IsBusy() const { return busy_; }
+
+    // --- Cells (any thread, for rows below RowCount) ---
+    // Out-of-range rows or fields read as empty/default and ignore writes.
+
+    TValue GetValue(int row, int field) const;
+    void SetValue(int row, int field, const TValue& value);
+
+    int32_t getInt(int row, int field) const;
+    void setInt(int row, int field, int32_t value);
+    double getReal(int row, int field) const;
+    void setReal(int row, int field, double value);
+    TDateTime getDate(int row, int field) const { return getReal(row, field); }
+    void setDate(int row, int field, TDateTime value) { setReal(row, field, value); }
+    intptr_t getPointer(int row, int field) const;
+    void setPointer(int row, int field, intptr_t value);
+    std::string getString(int row, int field) const;
+    void setString(int row, int field, std::string_view value);
+
+    // Turns a queued or failed code (-7..-4) in `stateField` into rcRequested (-2).
+    // True only for the one caller that made the change.
+    bool TryClaimRow(int row, int stateField);
+
+    // --- Display and order ---
+
+    // Field 0 shows the full name; the others by their type.
+    std::string DisplayText(int row, int field) const;
+    std::string FullName(int row) const;
+    std::string FullNameAce(int row) const;
+    // Negative, 0 or positive by the rules of the field's type.
+    int CompareRows(int rowA, int rowB, int field) const;
+    // The rows that are not deleted, stably sorted by `field` with the CompareRows rules.
+    // Each cell is read once (one lock per text cell), not once per comparison.
+    std::vector<int> SortedOrder(int field, bool ascending) const;
+
+    // --- Workers and events ---
+
+    void WorkerEnter() { activeWorkers_.fetch_add(1, std::memory_order_acq_rel); }
+    void WorkerLeave() { activeWorkers_.fetch_sub(1, std::memory_order_acq_rel); }
+    int ActiveWorkers() const { return activeWorkers_.load(std::memory_order_acquire); }
+
+    ItemEvent OnItemAdded;
+    ItemEvent OnItemDeleting;
+    ItemEvent OnItemChanged;
+    ItemEvent OnItemMoved;
+    // For document loading and for the engine's main-thread call after a worker stored
+    // a row's results. Deleted rows raise nothing.
+    void RaiseItemAdded(int row);
+    void RaiseItemChanged(int row);
+
+    void SetRowOffer(RowOffer offer) { rowOffer_ = std::move(offer); }
+    // Offers every row whose state in an enabled source is below -3 (queued or failed)
+    // to that source.
+    void StartWaiting();
+
+private:
+    struct Chunk;
+    struct Column {
+        TFieldType type;
+        FieldStorage storage;
+        int32_t defaultInt;
+    };
+    using IntCell = std::atomic<int32_t>;
+    using RealCell = std::atomic<double>;
+    using PointerCell = std::atomic<intptr_t>;
+    using TextCell = CompactText; // guarded by textLock(row)
+
+    static constexpr int kTextStripes = 256;
+    static int chunkOf(int row) { return row / kChunkRows; }
+    static int slotOf(int row) { return row % kChunkRows; }
+
+    bool validCell(int row, int field) const;
+    Chunk* chunk(int row) const;
+    template <typename Cell> Cell* block(int row, int field) const;
+    template <typename Cell> Cell* ensureBlock(Chunk& chunk, int field);
+    void* newBlock(int field) const;
+    static void freeBlock(void* block, FieldStorage storage);
+    void freeChunk(Chunk* chunk) const;
+    void appendChunkFor(int row);
+    std::mutex& textLock(int row) const { return textLocks_[size_t(row % kTextStripes)]; }
+
+    int32_t readInt(int row, int field) const;
+    void writeInt(int row, int field, int32_t value);
+    double readReal(int row, int field) const;
+    void writeReal(int row, int field, double value);
+    intptr_t readPointer(int row, int field) const;
+    void writePointer(int row, int field, intptr_t value);
+    std::string readText(int row, int field) const;
+    void writeText(int row, int field, std::string_view value);
+    void resetCells(int row);
+    void raise(const ItemEvent& handler, int row);
+
+    void ensureCompactionTargets(int oldCount);
+    void moveRow(int from, int to);
+
+    TDmnFldsDefs fields_{this};
+    std::vector<Column> columns_;
+    int listItemField_ = -1;
+    TDomainColTable columnTable_;
+    std::vector<std::vector<int>> sourceColumns_;
+    std::vector<uint8_t> sourceEnabled_;
+    std::vector<std::string> groupNames_;
+
+    std::unique_ptr<std::atomic<Chunk*>[]> directory_;
+    int chunkCount_ = 0; // chunks allocated (user-interface thread only)
+    std::atomic<int> count_{0};
+    int deletedCount_ = 0;
+    bool busy_ = false;
+    std::atomic<int> activeWorkers_{0};
+    mutable std::unique_ptr<std::mutex[]> textLocks_;
+    RowOffer rowOffer_;
+};
+
+} // namespace korv
