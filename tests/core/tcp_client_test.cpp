@@ -1,17 +1,16 @@
 #include "net/tcp_client.h"
 
-#include <atomic>
 #include <chrono>
-#include <dirent.h>
 #include <functional>
-#include <mutex>
-#include <netdb.h>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -107,7 +106,8 @@ public:
         const char byte = 1;
         [[maybe_unused]] ssize_t written = ::write(stopPipe_[1], &byte, 1);
         thread_.join();
-        for (int fd : keptOpen_) ::close(fd);
+        for (int fd : keptOpen_)
+            ::close(fd);
         keptOpen_.clear();
     }
 
@@ -137,7 +137,9 @@ private:
     std::thread thread_;
 };
 
-bool KeepSilent(int) { return true; }
+bool KeepSilent(int) {
+    return true;
+}
 
 // Reads one query line, answers with `reply` and closes.
 LoopbackServer::Handler Answer(std::string reply, std::string* query = nullptr) {
@@ -173,7 +175,8 @@ std::string ReceiveUntilEnd(TcpClient& client, size_t maxTotal = kNoCap) {
 
 std::string MakeReply(size_t size) {
     std::string reply;
-    for (size_t i = 0; reply.size() < size; ++i) reply += "line " + std::to_string(i) + "\r\n";
+    for (size_t i = 0; reply.size() < size; ++i)
+        reply += "line " + std::to_string(i) + "\r\n";
     reply.resize(size);
     return reply;
 }
@@ -181,7 +184,8 @@ std::string MakeReply(size_t size) {
 size_t OpenDescriptorCount() {
     size_t count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
+        while (readdir(dir))
+            ++count;
         closedir(dir);
     }
     return count;
@@ -270,7 +274,8 @@ TEST(TcpClientTest, SendingToClosedPeerFailsWithoutSignal) {
     // The first sends may still be taken; the peer's reset then breaks the pipe.
     const std::string chunk(65536, 'x');
     bool sent = true;
-    for (int i = 0; i < 100 && sent; ++i) sent = client.sendAll(chunk);
+    for (int i = 0; i < 100 && sent; ++i)
+        sent = client.sendAll(chunk);
     EXPECT_FALSE(sent);
     EXPECT_EQ(client.lastError(), SocketError::Other);
     EXPECT_FALSE(client.lastErrorText().empty());
@@ -344,8 +349,7 @@ TEST(TcpClientAbortTest, AbortEndsConnectWaitingForProxyGreeting) {
     client.setConnectTimeoutMs(30000);
 
     bool connected = true;
-    const auto lag =
-        AbortDuring(client, [&] { connected = client.connect("whois.example", 43); });
+    const auto lag = AbortDuring(client, [&] { connected = client.connect("whois.example", 43); });
     EXPECT_FALSE(connected);
     EXPECT_EQ(client.lastError(), SocketError::Aborted);
     EXPECT_LT(lag, 1s);
@@ -376,6 +380,10 @@ struct ProxyAuthCase {
     std::string error; // empty: the query goes through
 };
 
+void PrintTo(const ProxyAuthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TcpClientProxyAuthTest : public testing::TestWithParam<ProxyAuthCase> {};
 
 TEST_P(TcpClientProxyAuthTest, ConnectsOrExplains) {
@@ -402,14 +410,13 @@ TEST_P(TcpClientProxyAuthTest, ConnectsOrExplains) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TcpClientProxyAuthTest,
-    testing::Values(
-        ProxyAuthCase{"OpenProxy", "", "", "", "", ""},
-        ProxyAuthCase{"UserPassword", "korv", "s3cret", "korv", "s3cret", ""},
-        ProxyAuthCase{"CredentialsForOpenProxy", "", "", "korv", "s3cret", ""},
-        ProxyAuthCase{"WrongPassword", "korv", "s3cret", "korv", "wrong",
-                      "SOCKS5: authentication failed"},
-        ProxyAuthCase{"NoCredentials", "korv", "s3cret", "", "",
-                      "SOCKS5: no acceptable authentication method"}),
+    testing::Values(ProxyAuthCase{"OpenProxy", "", "", "", "", ""},
+                    ProxyAuthCase{"UserPassword", "korv", "s3cret", "korv", "s3cret", ""},
+                    ProxyAuthCase{"CredentialsForOpenProxy", "", "", "korv", "s3cret", ""},
+                    ProxyAuthCase{"WrongPassword", "korv", "s3cret", "korv", "wrong",
+                                  "SOCKS5: authentication failed"},
+                    ProxyAuthCase{"NoCredentials", "korv", "s3cret", "", "",
+                                  "SOCKS5: no acceptable authentication method"}),
     [](const testing::TestParamInfo<ProxyAuthCase>& info) { return info.param.name; });
 
 bool LocalhostIsIPv4Loopback() {
@@ -417,10 +424,9 @@ bool LocalhostIsIPv4Loopback() {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* addresses = nullptr;
     if (getaddrinfo("localhost", nullptr, &hints, &addresses) != 0) return false;
-    const bool loopback =
-        addresses->ai_family == AF_INET &&
-        reinterpret_cast<sockaddr_in*>(addresses->ai_addr)->sin_addr.s_addr ==
-            htonl(INADDR_LOOPBACK);
+    const bool loopback = addresses->ai_family == AF_INET &&
+                          reinterpret_cast<sockaddr_in*>(addresses->ai_addr)->sin_addr.s_addr ==
+                              htonl(INADDR_LOOPBACK);
     freeaddrinfo(addresses);
     return loopback;
 }

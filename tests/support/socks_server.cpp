@@ -61,7 +61,9 @@ bool AcceptsConnections(uint16_t port) {
 
 } // namespace
 
-SocksServer::~SocksServer() { stop(); }
+SocksServer::~SocksServer() {
+    stop();
+}
 
 uint16_t SocksServer::start(const std::string& user, const std::string& password) {
     stop();
@@ -86,7 +88,8 @@ bool SocksServer::launch(uint16_t port, const std::string& user, const std::stri
     std::vector<std::string> arguments = {kProgram, "-i", "127.0.0.1", "-p", std::to_string(port)};
     if (!user.empty()) arguments.insert(arguments.end(), {"-u", user, "-P", password});
     std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

@@ -25,8 +25,7 @@ bool HasExactlyOneColon(std::string_view text) {
 
 } // namespace
 
-bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& host,
-                   uint16_t& port) {
+bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& host, uint16_t& port) {
     std::string_view hostPart = text;
     std::optional<std::string_view> portPart;
     if (text.starts_with('[')) {

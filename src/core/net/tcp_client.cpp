@@ -20,7 +20,9 @@ namespace {
 constexpr size_t kReadChunk = 16384;
 
 // strerror_r comes in a GNU flavour (returns the text) and a POSIX one (fills the buffer).
-[[maybe_unused]] std::string StrerrorResult(const char* text, const char*) { return text; }
+[[maybe_unused]] std::string StrerrorResult(const char* text, const char*) {
+    return text;
+}
 [[maybe_unused]] std::string StrerrorResult(int rc, const char* buffer) {
     return rc == 0 ? buffer : "Unknown error";
 }
@@ -30,7 +32,9 @@ std::string ErrnoText(int error) {
     return StrerrorResult(strerror_r(error, buffer, sizeof buffer), buffer);
 }
 
-bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool WouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
 } // namespace
 
@@ -53,7 +57,9 @@ TcpClient::~TcpClient() {
     }
 }
 
-void TcpClient::close() { replaceFd(-1); }
+void TcpClient::close() {
+    replaceFd(-1);
+}
 
 void TcpClient::abort() {
     // The flag first: a waiter that wakes up checks it to tell an abort from data.
@@ -76,11 +82,13 @@ bool TcpClient::connect(const std::string& host, uint16_t port) {
     lastError_ = SocketError::None;
     lastErrorText_.clear();
 
-    const bool connected =
-        proxy_.host.empty()
-            ? connectDirect(host, port, "")
-            : connectDirect(proxy_.host, proxy_.port, "SOCKS5 proxy: ") &&
-                  negotiateSocks5(host, port);
+    bool connected = false;
+    if (proxy_.host.empty()) {
+        connected = connectDirect(host, port, "");
+    } else {
+        connected = connectDirect(proxy_.host, proxy_.port, "SOCKS5 proxy: ") &&
+                    negotiateSocks5(host, port);
+    }
     if (connected && !aborted_) return true;
     close();
     if (aborted_) return fail(SocketError::Aborted, "Aborted");
@@ -115,8 +123,7 @@ bool TcpClient::connectDirect(const std::string& host, uint16_t port,
 
 // Tries one address with a non-blocking connect; on failure closes the socket and leaves
 // the reason in `error` (ETIMEDOUT once the deadline has passed).
-bool TcpClient::connectAddress(const addrinfo& address, Clock::time_point deadline,
-                               int& error) {
+bool TcpClient::connectAddress(const addrinfo& address, Clock::time_point deadline, int& error) {
     const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
                             address.ai_protocol);
     if (fd < 0) {
@@ -183,7 +190,8 @@ bool TcpClient::negotiateSocks5(const std::string& host, uint16_t port) {
     if (header[0] != socks5::kVersion) {
         return fail(SocketError::Other, "SOCKS5: invalid reply from proxy");
     }
-    if (header[1] != 0) return fail(SocketError::Other, socks5::ReplyText(static_cast<uint8_t>(header[1])));
+    if (header[1] != 0)
+        return fail(SocketError::Other, socks5::ReplyText(static_cast<uint8_t>(header[1])));
 
     // The bound address must be read to its end, or its bytes would start the reply.
     const Clock::time_point deadline = connectDeadline();
@@ -289,8 +297,7 @@ bool TcpClient::receive(std::string& out, int timeoutMs, size_t maxTotal) {
     return fail(SocketError::Other, ErrnoText(result.error));
 }
 
-TcpClient::ReadResult TcpClient::readSome(char* buffer, size_t length,
-                                          Clock::time_point deadline) {
+TcpClient::ReadResult TcpClient::readSome(char* buffer, size_t length, Clock::time_point deadline) {
     for (;;) {
         switch (waitFor(POLLIN, deadline)) {
         case Wait::Ready:

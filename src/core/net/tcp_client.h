@@ -33,8 +33,7 @@ struct ProxySettings {
 // "host", "host:port", "[v6]:port"; a bare IPv6 address ("::1") is a host without port.
 // The port falls back to defaultPort. False on a bad port (0, > 65535, not digits) or an
 // empty host; the outputs are then left alone.
-bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& host,
-                   uint16_t& port);
+bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& host, uint16_t& port);
 
 class TcpClient {
 public:
