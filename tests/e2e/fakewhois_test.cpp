@@ -51,8 +51,9 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(port);
-        return ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ? 0
-                                                                                           : errno;
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return errno;
+        return 0;
     }
     uint16_t localPort() const {
         sockaddr_in address{};
@@ -142,8 +143,8 @@ TEST_F(FakeWhoisTest, AnswersFromTheRepliesFolderByQueriedName) {
         {"domain = example.name", "name reply", "example.name", "reply", "example.name"},
         {"-C UTF-8 -T dn,ace example.de", "de reply", "example.de", "reply", "example.de"},
         {"example.jp/e", "jp reply", "example.jp", "reply", "example.jp"},
-        {"xn--e1afmkfd.xn--p1ai", std::string("bytes \0\xff\r\n kept", 15),
-         "xn--e1afmkfd.xn--p1ai", "reply", "xn--e1afmkfd.xn--p1ai"},
+        {"xn--e1afmkfd.xn--p1ai", std::string("bytes \0\xff\r\n kept", 15), "xn--e1afmkfd.xn--p1ai",
+         "reply", "xn--e1afmkfd.xn--p1ai"},
         {"shop.msk.ru", "regional default\n", "shop.msk.ru", "default", "default.msk.ru"},
         {"domain Free-Name.com", "No match for \"FREE-NAME.COM\".\r\n(free-name.com)\r\n",
          "free-name.com", "default", "default.com.tmpl"},

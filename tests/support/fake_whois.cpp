@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 extern char** environ;
@@ -53,9 +54,16 @@ FakeWhois::FakeWhois(const std::vector<std::string>& extraArgs) {
     start(args);
 }
 
-FakeWhois::~FakeWhois() { stop(); }
+FakeWhois::~FakeWhois() {
+    // A server that did not stop cleanly (a crash, a sanitizer report) fails the test
+    // that used it, unless the test stopped it and looked at the code itself.
+    const int exitCode = stop();
+    if (exitCode > 0) ADD_FAILURE() << "fakewhois ended with exit code " << exitCode;
+}
 
-std::string FakeWhois::logPath() const { return (dir_.path() / "queries.jsonl").string(); }
+std::string FakeWhois::logPath() const {
+    return (dir_.path() / "queries.jsonl").string();
+}
 
 void FakeWhois::start(const std::vector<std::string>& args) {
     int pipeFds[2];
@@ -93,7 +101,8 @@ void FakeWhois::start(const std::vector<std::string>& args) {
 
 uint16_t FakeWhois::readPort(int fd) {
     std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
     while (line.find('\n') == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());

@@ -32,6 +32,7 @@ public:
     // (see fakewhois --help); leave out --log, the helper keeps its own.
     // Throws std::runtime_error when the server does not start.
     explicit FakeWhois(const std::vector<std::string>& extraArgs = {});
+    // Stops the server; an exit code other than 0 fails the running test.
     ~FakeWhois();
     FakeWhois(const FakeWhois&) = delete;
     FakeWhois& operator=(const FakeWhois&) = delete;

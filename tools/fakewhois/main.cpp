@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         std::error_code error;
-        if (!options.repliesDir.empty() && !std::filesystem::is_directory(options.repliesDir, error))
+        if (!options.repliesDir.empty() &&
+            !std::filesystem::is_directory(options.repliesDir, error))
             return Fail("--replies: not a folder: " + options.repliesDir);
         if (!options.rulesFile.empty()) rules = Rules::load(options.rulesFile);
         if (!options.logFile.empty()) log.open(options.logFile);

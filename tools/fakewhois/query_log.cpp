@@ -24,9 +24,9 @@ void QueryLog::open(const std::string& path) {
 
 void QueryLog::write(const QueryRecord& record) {
     if (!file_) return;
-    nlohmann::json object = {{"t", record.epochMs},         {"client", record.client},
-                             {"line", record.line},         {"name", record.name},
-                             {"action", record.action},     {"file", record.file}};
+    nlohmann::json object = {{"t", record.epochMs},     {"client", record.client},
+                             {"line", record.line},     {"name", record.name},
+                             {"action", record.action}, {"file", record.file}};
     // Query lines are arbitrary bytes; invalid UTF-8 must not stop the log.
     const std::string text =
         object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -6,7 +6,9 @@ namespace korv::fakewhois {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front()))
@@ -17,8 +19,8 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && AsciiLower(text.substr(0, prefix.size())) ==
-                                               AsciiLower(prefix);
+    return text.size() >= prefix.size() &&
+           AsciiLower(text.substr(0, prefix.size())) == AsciiLower(prefix);
 }
 
 } // namespace
@@ -39,8 +41,8 @@ std::string AsciiUpper(std::string_view text) {
 
 std::string ReduceQueryLine(std::string_view line) {
     // "domain = " must be tried before its own prefix "domain ".
-    static constexpr std::array<std::string_view, 3> kPrefixes = {
-        "-C UTF-8 -T dn,ace ", "domain = ", "domain "};
+    static constexpr std::array<std::string_view, 3> kPrefixes = {"-C UTF-8 -T dn,ace ",
+                                                                  "domain = ", "domain "};
     std::string_view name = Trim(line);
     for (std::string_view prefix : kPrefixes) {
         if (StartsWithIgnoringCase(name, prefix)) {

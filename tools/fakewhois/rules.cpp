@@ -16,10 +16,8 @@ namespace {
 using nlohmann::json;
 
 long long NonNegativeInteger(const json& value, const std::string& where, long long max) {
-    if (!value.is_number_integer() || value.get<long long>() < 0 ||
-        value.get<long long>() > max)
-        throw std::runtime_error(where + ": expected an integer from 0 to " +
-                                 std::to_string(max));
+    if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > max)
+        throw std::runtime_error(where + ": expected an integer from 0 to " + std::to_string(max));
     return value.get<long long>();
 }
 
