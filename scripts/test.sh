@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then the core tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# Builds and runs every test: the normal build, then the core and engine tests
+# again under AddressSanitizer + UndefinedBehaviorSanitizer, and the engine tests
+# (threads) under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -9,4 +10,7 @@ scripts/build.sh build -DKORV_BUILD_BENCH=ON
 (cd build && ctest --output-on-failure -j"$jobs")
 
 scripts/build.sh build-asan -DKORV_SANITIZE=address,undefined -DKORV_BUILD_BENCH=OFF
-(cd build-asan && ctest --output-on-failure -j"$jobs" -L core)
+(cd build-asan && ctest --output-on-failure -j"$jobs" -L 'core|engine')
+
+scripts/build.sh build-tsan -DKORV_SANITIZE=thread -DKORV_BUILD_BENCH=OFF
+(cd build-tsan && ctest --output-on-failure -j"$jobs" -L engine)

@@ -17,5 +17,6 @@ int RunParse(const Args& args);
 int RunZones(const Args& args);
 int RunWhois(const Args& args);
 int RunAnalyze(const Args& args);
+int RunCheck(const Args& args);
 
 } // namespace korv::cli

@@ -20,6 +20,9 @@ const Command kCommands[] = {
     {"whois", korv::cli::RunWhois,
      "whois NAME [--server N] [--timeout MS] [--socks [USER[:PASS]@]HOST[:PORT]] "
      "[--settings FILE]"},
+    {"check", korv::cli::RunCheck,
+     "check [FILE...] [--settings FILE] [--max-threads N] [--timeout MS] "
+     "[--format jsonl|tsv]"},
     {"analyze", korv::cli::RunAnalyze,
      "analyze --zone ZONE --server N [--referral HOST] [--today YYYY-MM-DD] [FILE]"},
 };

@@ -10,6 +10,7 @@
 #include "whois/whois_servers.h"
 
 using namespace korv;
+using korv::test::TempDir;
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(IniFile, DateTimesRoundTripToTheSecond) {
 
 TEST(IniFile, SaveReplacesTheFileAtomicallyAndKeepsItOnFailure) {
     TempDir dir;
-    const std::string path = dir.path() + "/korv.ini";
+    const std::string path = (dir.path() / "korv.ini").string();
     IniFile ini(path);
     EXPECT_TRUE(ini.error().empty()) << "a missing file is an empty INI";
     ini.writeInteger("Options", "Threads", 3);
@@ -85,7 +86,7 @@ TEST(IniFile, SaveReplacesTheFileAtomicallyAndKeepsItOnFailure) {
         EXPECT_EQ(readAll(path), "[Options]\nThreads=3\n");
     }
     // Saving to a path whose folder is missing fails cleanly too.
-    EXPECT_FALSE(ini.saveAs(dir.path() + "/no/such/folder/korv.ini"));
+    EXPECT_FALSE(ini.saveAs((dir.path() / "no/such/folder/korv.ini").string()));
     EXPECT_NE(ini.error().find("No such file"), std::string::npos) << ini.error();
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename(), "korv.ini") << "no temporary file left behind";

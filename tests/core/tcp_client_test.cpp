@@ -320,7 +320,7 @@ Clock::duration AbortDuring(TcpClient& client, const std::function<void()>& bloc
     return returnedAt - abortedAt;
 }
 
-TEST(TcpClientAbortTest, AbortEndsBlockedReceiveAndLastsUntilNextConnect) {
+TEST(TcpClientAbortTest, AbortEndsBlockedReceiveAndLastsUntilReset) {
     LoopbackServer server(KeepSilent);
     TcpClient client;
     ASSERT_TRUE(client.connect("127.0.0.1", server.port())) << client.lastErrorText();
@@ -336,7 +336,10 @@ TEST(TcpClientAbortTest, AbortEndsBlockedReceiveAndLastsUntilNextConnect) {
     EXPECT_EQ(client.lastError(), SocketError::Aborted);
     EXPECT_FALSE(client.sendAll("late\r\n"));
     EXPECT_EQ(client.lastError(), SocketError::Aborted);
+    EXPECT_FALSE(client.connect("127.0.0.1", server.port())) << "an abort before connect holds";
+    EXPECT_EQ(client.lastError(), SocketError::Aborted);
 
+    client.resetAbort();
     ASSERT_TRUE(client.connect("127.0.0.1", server.port())) << client.lastErrorText();
     EXPECT_FALSE(client.receive(out, 100, kNoCap));
     EXPECT_EQ(client.lastError(), SocketError::TimedOut);
@@ -364,6 +367,7 @@ TEST(TcpClientAbortTest, AbortWithoutConnectionIsHarmless) {
     EXPECT_FALSE(client.receive(out, 30000, kNoCap));
     EXPECT_EQ(client.lastError(), SocketError::Aborted);
 
+    client.resetAbort();
     ASSERT_TRUE(client.connect("127.0.0.1", server.port())) << client.lastErrorText();
     ASSERT_TRUE(client.sendAll("q\r\n"));
     EXPECT_EQ(ReceiveUntilEnd(client), "reply");

@@ -129,18 +129,14 @@ std::optional<TDateTime> ParseIsoDateTime(const std::string& text) {
 
 TDateTime NowLocal() {
     using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
+    // Microsecond precision: request windows are measured with these values.
+    const int64_t micros =
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const std::time_t seconds = std::time_t(micros / 1000000);
     std::tm local{};
-    localtime_r(&t, &local);
-    DateTimeParts p{local.tm_year + 1900,
-                    local.tm_mon + 1,
-                    local.tm_mday,
-                    local.tm_hour,
-                    local.tm_min,
-                    local.tm_sec,
-                    int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000)};
-    return EncodeDateTime(p);
+    localtime_r(&seconds, &local);
+    const double localSeconds = double(micros) / 1e6 + double(local.tm_gmtoff);
+    return localSeconds / 86400.0 - double(kDaysFrom1970To1899_12_30);
 }
 
 } // namespace korv

@@ -61,6 +61,13 @@ void TcpClient::close() {
     replaceFd(-1);
 }
 
+void TcpClient::resetAbort() {
+    // Drain before clearing the flag: an abort() racing with this keeps either its flag
+    // or its wake-up byte, and a stale byte alone only costs one extra poll round.
+    drainWakePipe();
+    aborted_ = false;
+}
+
 void TcpClient::abort() {
     // The flag first: a waiter that wakes up checks it to tell an abort from data.
     aborted_ = true;
@@ -75,12 +82,11 @@ void TcpClient::abort() {
 
 bool TcpClient::connect(const std::string& host, uint16_t port) {
     close();
-    // Drain before clearing the flag: an abort() racing with this keeps either its flag
-    // or its wake-up byte, and a stale byte alone only costs one extra poll round.
-    drainWakePipe();
-    aborted_ = false;
     lastError_ = SocketError::None;
     lastErrorText_.clear();
+    // An abort that came before this call still counts: a worker stopped just before
+    // it connects must not run a whole query.
+    if (aborted_) return fail(SocketError::Aborted, "Aborted");
 
     bool connected = false;
     if (proxy_.host.empty()) {

@@ -59,8 +59,10 @@ public:
     // call reports ClosedByPeer without reading.
     bool receive(std::string& out, int timeoutMs, size_t maxTotal);
     void close();
-    // Thread-safe; sticky until the next connect().
+    // Thread-safe; sticky until resetAbort(): every later call fails with Aborted.
     void abort();
+    // Makes the client usable again after an abort (owning thread).
+    void resetAbort();
 
     SocketError lastError() const { return lastError_; }
     const std::string& lastErrorText() const { return lastErrorText_; }

@@ -1,0 +1,284 @@
+// Whole scans against fakewhois on loopback: queueing, passes, request limits seen
+// at the server, bans, referrals, failures, pause and stop.
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "model/domain_codes.h"
+#include "settings/ini_file.h"
+#include "support/fake_whois.h"
+#include "support/scan_fixture.h"
+#include "support/temp_dir.h"
+#include "whois/whois_scanner.h"
+
+using namespace korv;
+using namespace korv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kRuRegistered = "domain:        %NAME_UPPER%\r\n"
+                                      "nserver:       ns1.example-hosting.ru.\r\n"
+                                      "state:         REGISTERED, DELEGATED, VERIFIED\r\n"
+                                      "org:           Example LLC\r\n"
+                                      "registrar:     EXAMPLE-RU\r\n"
+                                      "created:       2004-03-03T21:00:00Z\r\n"
+                                      "paid-till:     2099-03-03T21:00:00Z\r\n"
+                                      "source:        TCI\r\n";
+constexpr const char* kRegionalFree = "Domain not found.\r\n";
+
+// Largest number of queries the server saw within any `periodMs` window.
+size_t busiestWindow(const std::vector<FakeWhoisQuery>& log, double periodMs) {
+    size_t most = 0;
+    for (size_t i = 0, j = 0; j < log.size(); ++j) {
+        while (log[j].t - log[i].t >= periodMs)
+            ++i;
+        most = std::max(most, j - i + 1);
+    }
+    return most;
+}
+
+std::vector<std::string> names(const std::string& stem, int count, const std::string& zone) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(stem + std::to_string(i) + "." + zone);
+    return out;
+}
+
+class ScanTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        ResetServerHosts();
+        SetRateLimitTimeScale(1.0);
+    }
+    TempDir replies;
+};
+
+} // namespace
+
+TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowTwice) {
+    replies.write("taken.ru.tmpl", kRuRegistered);
+    replies.write("default.msk.ru", kRegionalFree);
+    FakeWhois server({"--replies", replies.path().string()});
+    PointServersAt(server.hostPort());
+
+    ScanRig rig;
+    rig.addNames({"taken.ru", "free.ru", "пример.рф", "office.msk.ru", "nobody.de"});
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runScan());
+
+    EXPECT_EQ(rig.state(0), dsDelegated);
+    EXPECT_EQ(rig.state(1), dsFree);
+    EXPECT_EQ(rig.state(2), dsFree);
+    EXPECT_EQ(rig.state(3), dsFree);
+    EXPECT_EQ(rig.state(4), rcWait4Request) << "no server serves de: the row stays queued";
+    EXPECT_EQ(rig.list().getString(0, rig.fieldOf("Registrar")), "EXAMPLE-RU");
+    EXPECT_EQ(rig.list().getInt(0, rig.fieldOf("Proxy")), 1);
+    EXPECT_GT(rig.list().getDate(0, rig.fieldOf("RequestTime")), 0);
+    EXPECT_EQ(rig.list().getInt(3, rig.fieldOf("Server")), 9);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(rig.changes.at(size_t(row)), 2) << "row " << row << ": Waiting..., result";
+
+    const auto log = server.queries();
+    std::multiset<std::string> asked;
+    for (const auto& q : log)
+        asked.insert(q.line);
+    EXPECT_EQ(asked, (std::multiset<std::string>{"taken.ru", "free.ru", "xn--e1afmkfd.xn--p1ai",
+                                                 "office.msk.ru"}));
+    EXPECT_FALSE(rig.control().IsBusy());
+}
+
+TEST_F(ScanTest, ACellKeepsItsLimitAtTheServerAcrossWorkersAndRestarts) {
+    // Server 9 allows 20 requests per 11 s; scaled to 20 per 440 ms.
+    SetRateLimitTimeScale(0.04);
+    const double periodMs = 440;
+    replies.write("default", kRegionalFree);
+    FakeWhois server({"--replies", replies.path().string()});
+    PointServersAt(server.hostPort());
+    TempDir settingsDir;
+    IniFile settings((settingsDir.path() / "korv.ini").string());
+
+    {
+        ScanRig rig;
+        rig.manager().LoadSettings(settings);
+        rig.addNames(names("a", 30, "msk.ru"));
+        rig.control().StartScan(false, false);
+        ASSERT_TRUE(rig.runScan());
+        for (int row = 0; row < 30; ++row)
+            ASSERT_EQ(rig.state(row), dsFree);
+        rig.manager().SaveSettings(settings);
+    }
+    EXPECT_TRUE(settings.valueExists("Whois.Requests", "Count9.0"));
+    {
+        // A new program run: the saved history makes the first worker wait.
+        ScanRig rig;
+        rig.manager().LoadSettings(settings);
+        rig.addNames(names("b", 25, "msk.ru"));
+        rig.control().StartScan(false, false);
+        ASSERT_TRUE(rig.runScan());
+    }
+    const auto log = server.queries();
+    ASSERT_EQ(log.size(), 55u);
+    EXPECT_LE(busiestWindow(log, periodMs), 20u);
+    EXPECT_GE(log.back().t - log.front().t, 2 * periodMs) << "55 requests need three windows";
+}
+
+TEST_F(ScanTest, ARateLimitReplyBansTheCellUntilTheBansAreCleared) {
+    replies.write("default", kRegionalFree);
+    FakeWhois strict({"--replies", replies.path().string(), "--limit", "2", "--period", "60000"});
+    PointServersAt(strict.hostPort());
+
+    ScanRig rig;
+    rig.addNames(names("c", 5, "msk.ru"));
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runScan()) << "a banned cell does not keep the scan from ending";
+    EXPECT_EQ(rig.state(0), dsFree);
+    EXPECT_EQ(rig.state(1), dsFree);
+    EXPECT_EQ(rig.state(2), rcErrBanned);
+    EXPECT_EQ(rig.state(3), rcWait4Request);
+    EXPECT_TRUE(rig.manager().HasBans());
+    EXPECT_TRUE(rig.whois().IsCellBanned(9, 0));
+    EXPECT_EQ(strict.queries().size(), 3u) << "nothing is asked of a banned server";
+
+    // Bans survive in the settings, keyed by the proxy entry's text.
+    IniFile settings;
+    rig.manager().SaveSettings(settings);
+    EXPECT_EQ(settings.readString("Whois.Slots", "SlotIsBanned9.0", ""), "1");
+
+    FakeWhois relaxed({"--replies", replies.path().string()});
+    PointServersAt(relaxed.hostPort());
+    rig.manager().ClearBans();
+    EXPECT_FALSE(rig.manager().HasBans());
+    rig.control().StartScan(false, true);
+    ASSERT_TRUE(rig.runScan());
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(rig.state(row), dsFree) << row;
+    EXPECT_EQ(relaxed.queries().size(), 3u) << "only the unknown rows are asked again";
+}
+
+TEST_F(ScanTest, ASilentServerEndsInNoResponseAfterThreePasses) {
+    FakeWhois silent({"--action", "hang"});
+    PointServersAt(silent.hostPort());
+
+    ScanRig rig;
+    rig.whois().TimeOut = 200;
+    rig.addNames({"quiet.msk.ru"});
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runScan());
+    EXPECT_EQ(rig.state(0), rcErrNotAccess);
+    EXPECT_EQ(silent.queries().size(), 3u) << "one request per pass";
+}
+
+TEST_F(ScanTest, ARefusedConnectionFailsTheRowAndStillCountsAgainstTheLimit) {
+    FakeWhois refusing({"--refuse"});
+    PointServersAt(refusing.hostPort());
+
+    ScanRig rig;
+    rig.addNames(names("r", 3, "msk.ru"));
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runScan());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(rig.state(row), rcErrNotAccess);
+    EXPECT_EQ(rig.whois().SavedRequests(9, 0).size(), 9u) << "3 rows x 3 passes, all counted";
+}
+
+TEST_F(ScanTest, AReferralMakesTwoConnectionsAndOneTimeStamp) {
+    TempDir registrarReplies;
+    registrarReplies.write("default", "Registrant Name: Jane Example\r\n");
+    FakeWhois registrar({"--replies", registrarReplies.path().string()});
+    replies.write("default.com.tmpl", "   Domain Name: %NAME_UPPER%\r\n"
+                                      "   Registrar: EXAMPLE REGISTRAR\r\n"
+                                      "   Whois Server: " +
+                                          registrar.hostPort() +
+                                          "\r\n"
+                                          "   Name Server: NS1.EXAMPLE.COM\r\n"
+                                          "   Expiration Date: 20-jul-2099\r\n"
+                                          "   Creation Date: 15-sep-1997\r\n");
+    FakeWhois registry({"--replies", replies.path().string()});
+    PointServersAt(registry.hostPort());
+
+    ScanRig rig;
+    rig.addNames({"example.com"});
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runScan());
+    EXPECT_EQ(rig.state(0), dsDelegated);
+    EXPECT_EQ(rig.list().getString(0, rig.fieldOf("Person")), "Jane Example");
+    ASSERT_EQ(registry.queries().size(), 1u);
+    EXPECT_EQ(registry.queries()[0].line, "domain example.com");
+    ASSERT_EQ(registrar.queries().size(), 1u);
+    EXPECT_EQ(registrar.queries()[0].line, "example.com") << "no prefix for the referral";
+    EXPECT_EQ(rig.whois().SavedRequests(7, 0).size(), 1u);
+}
+
+TEST_F(ScanTest, SkipsNotAuthorizedAndDeletedRowsAndRowsTakenWhileWaiting) {
+    replies.write("default", kRegionalFree);
+    FakeWhois server({"--replies", replies.path().string()});
+    PointServersAt(server.hostPort());
+
+    ScanRig rig;
+    rig.addNames({"one.msk.ru", "denied.msk.ru", "gone.msk.ru", "two.msk.ru"});
+    TDomainItems& list = rig.list();
+    for (int row = 0; row < 4; ++row)
+        list.setInt(row, rig.stateField(), rcWait4Request);
+    list.setInt(1, rig.stateField(), rcErrNotAuthorized);
+    list.DeleteRow(2);
+    list.StartWaiting();
+    ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }));
+
+    EXPECT_EQ(rig.state(0), dsFree);
+    EXPECT_EQ(rig.state(1), rcErrNotAuthorized);
+    EXPECT_EQ(rig.state(3), dsFree);
+    std::vector<std::string> asked;
+    for (const auto& q : server.queries())
+        asked.push_back(q.line);
+    EXPECT_EQ(asked, (std::vector<std::string>{"one.msk.ru", "two.msk.ru"}));
+}
+
+TEST_F(ScanTest, AWaitingWorkerDropsARowThatWasTakenMeanwhile) {
+    // 20 requests per 2 s: the 21st row waits, and is taken by someone else.
+    SetRateLimitTimeScale(2000.0 / 11000.0);
+    replies.write("default", kRegionalFree);
+    FakeWhois server({"--replies", replies.path().string()});
+    PointServersAt(server.hostPort());
+
+    ScanRig rig;
+    rig.addNames(names("w", 21, "msk.ru"));
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runUntil([&] { return server.queries().size() >= 20 && rig.state(19) >= 0; }));
+    rig.list().setInt(20, rig.stateField(), rcRequested);
+    const auto taken = std::chrono::steady_clock::now();
+    ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - taken, 1500ms) << "gave the row up, no wait";
+    EXPECT_EQ(server.queries().size(), 20u);
+    EXPECT_EQ(rig.state(20), rcRequested);
+}
+
+TEST_F(ScanTest, PauseStopsWorkersPromptlyAndStopClearsQueuedRows) {
+    FakeWhois silent({"--action", "hang"});
+    PointServersAt(silent.hostPort());
+
+    ScanRig rig;
+    rig.whois().TimeOut = 60000;
+    rig.addNames({"a.msk.ru", "b.msk.ru", "c.ru"});
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runUntil([&] { return silent.queries().size() >= 2; }));
+    EXPECT_TRUE(rig.manager().IsScanning());
+
+    const auto paused = std::chrono::steady_clock::now();
+    rig.control().SetPaused(true);
+    ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - paused, 1000ms) << "sockets are aborted";
+    EXPECT_TRUE(rig.control().IsBusy()) << "paused counts as busy";
+    rig.control().Tick();
+    EXPECT_FALSE(rig.control().PassesDone()) << "passes wait while paused";
+
+    rig.control().SetPaused(false);
+    EXPECT_EQ(rig.whois().PassCount.load(), 3) << "resuming resets the pass counts";
+    rig.control().StopScan();
+    ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }, 5s));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(rig.state(row), rcNotRequested) << row;
+}
