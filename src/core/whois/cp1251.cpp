@@ -42,11 +42,16 @@ bool IsValidUtf8(std::string_view s) {
         const uint8_t lead = byte(i);
         size_t length;
         uint32_t minimum;
-        if (lead < 0x80) length = 1, minimum = 0;
-        else if (lead >= 0xC2 && lead <= 0xDF) length = 2, minimum = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, minimum = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, minimum = 0x10000;
-        else return false;
+        if (lead < 0x80)
+            length = 1, minimum = 0;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, minimum = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, minimum = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, minimum = 0x10000;
+        else
+            return false;
         if (i + length > s.size()) return false;
         uint32_t cp = lead & (0x7F >> length);
         for (size_t k = 1; k < length; ++k) {
@@ -66,8 +71,10 @@ std::string Cp1251ToUtf8(std::string_view text) {
     out.reserve(text.size() * 2);
     for (char c : text) {
         const auto byte = static_cast<uint8_t>(c);
-        if (byte < 0x80) out += c;
-        else AppendUtf8(out, kHighHalf[byte - 0x80]);
+        if (byte < 0x80)
+            out += c;
+        else
+            AppendUtf8(out, kHighHalf[byte - 0x80]);
     }
     return out;
 }

@@ -7,20 +7,26 @@
 namespace korv {
 namespace {
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
     return s;
 }
 
 std::string_view Trim(std::string_view s) {
     s = TrimLeft(s);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
 bool StartsWith(std::string_view s, std::string_view prefix, bool caseSensitive) {
     if (s.size() < prefix.size()) return false;
@@ -80,8 +86,8 @@ ReplyLines SplitReplyLines(std::string_view reply) {
     return lines;
 }
 
-std::string FindValue(const ReplyLines& lines, std::string_view key, bool all,
-                      bool caseSensitive, bool splitAtKeyLength) {
+std::string FindValue(const ReplyLines& lines, std::string_view key, bool all, bool caseSensitive,
+                      bool splitAtKeyLength) {
     std::string joined;
     for (std::string_view line : lines) {
         std::string_view value = LineValue(line, key, caseSensitive, splitAtKeyLength);
@@ -101,8 +107,7 @@ std::string FindValueLast(const ReplyLines& lines, std::string_view key, bool ca
     return {};
 }
 
-std::string FindTwoValues(const ReplyLines& lines, std::string_view key1,
-                          std::string_view key2) {
+std::string FindTwoValues(const ReplyLines& lines, std::string_view key1, std::string_view key2) {
     std::string joined = FindValue(lines, key1);
     std::string second = FindValue(lines, key2);
     if (!second.empty()) Append(joined, second);
@@ -125,8 +130,8 @@ TDateTime DateOfKey(const ReplyLines& lines, int code, std::string_view key,
     return ParseWhoisDate(FindValue(lines, key, false, true, splitAtKeyLength), code);
 }
 
-TDateTime DateOfKeyLast(const ReplyLines& lines, int code, std::string_view key,
-                        bool caseSensitive, TDateTime fallback) {
+TDateTime DateOfKeyLast(const ReplyLines& lines, int code, std::string_view key, bool caseSensitive,
+                        TDateTime fallback) {
     TDateTime date = ParseWhoisDate(FindValueLast(lines, key, caseSensitive), code);
     return date != 0 ? date : fallback;
 }
@@ -160,9 +165,9 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view pattern) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 } // namespace korv

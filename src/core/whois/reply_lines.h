@@ -27,8 +27,8 @@ ReplyLines SplitReplyLines(std::string_view reply);
 std::string FindValue(const ReplyLines& lines, std::string_view key, bool all = false,
                       bool caseSensitive = true, bool splitAtKeyLength = false);
 // Like FindValue, but the last value in the reply wins.
-std::string FindValueLast(const ReplyLines& lines, std::string_view key,
-                          bool caseSensitive = true, bool splitAtKeyLength = false);
+std::string FindValueLast(const ReplyLines& lines, std::string_view key, bool caseSensitive = true,
+                          bool splitAtKeyLength = false);
 // The first values of both keys joined by ", ", or whichever one exists.
 std::string FindTwoValues(const ReplyLines& lines, std::string_view key1, std::string_view key2);
 // The section is the lines after a header line starting with `sectionKey`, up to
@@ -43,8 +43,8 @@ std::string SectionValues(const ReplyLines& lines, std::string_view sectionKey,
 TDateTime DateOfKey(const ReplyLines& lines, int code, std::string_view key,
                     bool splitAtKeyLength = false);
 // The last value of the key; `fallback` when it is absent or not a date.
-TDateTime DateOfKeyLast(const ReplyLines& lines, int code, std::string_view key,
-                        bool caseSensitive, TDateTime fallback);
+TDateTime DateOfKeyLast(const ReplyLines& lines, int code, std::string_view key, bool caseSensitive,
+                        TDateTime fallback);
 // Values like "0-UANIC 20050610120000": the date (layout 3) after the first
 // space; "0000..." means no date.
 TDateTime DateAfterSpace(const ReplyLines& lines, std::string_view key);

@@ -31,10 +31,18 @@ bool IsOneOf(TDomainZone zone, std::initializer_list<TDomainZone> zones) {
 bool IsRuRegistryZone(TDomainZone z) {
     return IsOneOf(z, {dzRu, dzSu, dzruRF, dzOrgRu, dzNetRu, dzPpRu});
 }
-bool IsUkZone(TDomainZone z) { return IsOneOf(z, {dzUk, dzCoUk, dzOrgUk, dzMeUk}); }
-bool IsPlZone(TDomainZone z) { return IsOneOf(z, {dzPl, dzOrgPl, dzComPl, dzInfoPl, dzNetPl}); }
-bool IsIlZone(TDomainZone z) { return IsOneOf(z, {dzIl, dzCoIl, dzNetIl}); }
-bool IsKzZone(TDomainZone z) { return IsOneOf(z, {dzKZ, dzComKz, dzNetKz, dzOrgKz}); }
+bool IsUkZone(TDomainZone z) {
+    return IsOneOf(z, {dzUk, dzCoUk, dzOrgUk, dzMeUk});
+}
+bool IsPlZone(TDomainZone z) {
+    return IsOneOf(z, {dzPl, dzOrgPl, dzComPl, dzInfoPl, dzNetPl});
+}
+bool IsIlZone(TDomainZone z) {
+    return IsOneOf(z, {dzIl, dzCoIl, dzNetIl});
+}
+bool IsKzZone(TDomainZone z) {
+    return IsOneOf(z, {dzKZ, dzComKz, dzNetKz, dzOrgKz});
+}
 
 bool IsExpired(TDateTime paidTill, TDateTime today) {
     return paidTill >= kEarliestRealDate && paidTill < TDateTime(DatePart(today));
@@ -42,7 +50,8 @@ bool IsExpired(TDateTime paidTill, TDateTime today) {
 
 std::string JoinLines(const ReplyLines& lines) {
     size_t size = 0;
-    for (std::string_view line : lines) size += line.size() + 1;
+    for (std::string_view line : lines)
+        size += line.size() + 1;
     std::string text;
     text.reserve(size);
     for (std::string_view line : lines) {
@@ -88,34 +97,47 @@ std::string ReadRegistrar(const WhoisReply& r) {
     return FindValue(r.lines, key);
 }
 
+struct ZoneMarker {
+    TDomainZone zone;
+    std::string_view marker;
+};
+
+// Zones whose registered replies are known by a text rather than by a registrar.
+constexpr ZoneMarker kRegisteredMarkers[] = {
+    {dzName, "Domain Name ID"},
+    {dzBe, "Registered:"},
+    {dzDe, "Status: "},
+    {dzMd, "Domain name: "},
+    {dzKg, "Name servers in the listed order"},
+    {dzPl, "created:"},
+    {dzOrgPl, "created:"},
+    {dzComPl, "created:"},
+    {dzInfoPl, "created:"},
+    {dzNetPl, "created:"},
+    {dzIm, "Name:"},
+    {dzLv, "[Holder]"},
+    {dzEu, "Registrar:"},
+    {dzJp, "[Domain Name]"},
+    {dzDk, "Status:"},
+    {dzKr, "Registered Date"},
+    {dzHu, "record created"},
+    {dzTw, "Record created on"},
+    {dzPt, "Data de registo / Creation Date (dd/mm/yyyy)"},
+    {dzCl, "ACE:"},
+    {dzIr, "domain:"},
+    {dzFi, "domain:"},
+    {dzSk, "Domain-name"},
+    {dzMy, "a [Domain Name]"},
+};
+
 // The text whose presence means "registered"; nullopt where the registrar's
 // presence decides.
 std::optional<std::string_view> RegisteredMarker(const WhoisReply& r) {
-    if (IsPlZone(r.zone)) return "created:";
-    switch (r.zone) {
-    case dzName: return "Domain Name ID";
-    case dzBe: return "Registered:";
-    case dzDe: return "Status: ";
-    case dzMd: return "Domain name: ";
-    case dzKg: return "Name servers in the listed order";
-    case dzIm: return "Name:";
-    case dzLv: return "[Holder]";
-    case dzEu: return "Registrar:";
-    case dzJp: return "[Domain Name]";
-    case dzDk: return "Status:";
-    case dzKr: return "Registered Date";
-    case dzHu: return "record created";
-    case dzTw: return "Record created on";
-    case dzPt: return "Data de registo / Creation Date (dd/mm/yyyy)";
-    case dzCl: return "ACE:";
-    case dzIr:
-    case dzFi: return "domain:";
-    case dzSk: return "Domain-name";
-    case dzMy: return "a [Domain Name]";
-    case dzBg: return r.server.CreatedKey;
-    case dzIo: return r.server.PersonKey;
-    default: return std::nullopt;
-    }
+    if (r.zone == dzBg) return r.server.CreatedKey;
+    if (r.zone == dzIo) return r.server.PersonKey;
+    for (const ZoneMarker& m : kRegisteredMarkers)
+        if (m.zone == r.zone) return m.marker;
+    return std::nullopt;
 }
 
 bool IsRegistered(const WhoisReply& r, const std::string& registrar) {
@@ -266,7 +288,8 @@ void ReadReferralReply(const WhoisReply& r, WhoisResult& out) {
         return;
     // Trailing blanks are not significant, whatever the server pads with.
     auto trimmedRight = [](std::string_view s) {
-        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+            s.remove_suffix(1);
         return s;
     };
     for (size_t i = 0; i < r.lines.size(); ++i) {
@@ -288,8 +311,9 @@ void ClearPlaceholderDates(WhoisResult& out) {
 void ReadRuDates(const WhoisReply& r, WhoisResult& out) {
     const TWhoisServer& s = r.server;
     // These two registrars write day.month.year and name the expiry "reg-till".
-    const bool registrarLayout = (r.serverIndex == 1 && Contains(r.text, "registrar:  R01")) ||
-                                 (r.serverIndex == 3 && Contains(r.text, "registrar:  SALENAMES-RU"));
+    const bool registrarLayout =
+        (r.serverIndex == 1 && Contains(r.text, "registrar:  R01")) ||
+        (r.serverIndex == 3 && Contains(r.text, "registrar:  SALENAMES-RU"));
     if (registrarLayout) {
         out.Created = DateOfKey(r.lines, 4, s.CreatedKey);
         out.PaidTill = DateOfKey(r.lines, 4, "reg-till");
@@ -303,8 +327,10 @@ void ReadRuDates(const WhoisReply& r, WhoisResult& out) {
 
 void ReadRuRegistration(const WhoisReply& r, const std::string& stateValue, WhoisResult& out) {
     const TWhoisServer& s = r.server;
-    if (Contains(stateValue, "UNVERIFIED")) out.Verified = 0;
-    else if (Contains(stateValue, "VERIFIED")) out.Verified = 1;
+    if (Contains(stateValue, "UNVERIFIED"))
+        out.Verified = 0;
+    else if (Contains(stateValue, "VERIFIED"))
+        out.Verified = 1;
     out.Email = FindValue(r.lines, s.EmailKey, true);
     out.Person = FindValue(r.lines, "person");
     out.Organization = FindValue(r.lines, "org");
@@ -326,13 +352,17 @@ bool AnalyzeRuReply(const WhoisReply& r, WhoisResult& out) {
         if (r.zone >= dzMskRu && r.zone <= dzPpRu && Contains(r.text, "domain:"))
             state = dsRegistered;
         stateValue = FindValue(r.lines, "state");
-        if (Contains(stateValue, "NOT DELEGATED")) state = dsRegistered;
-        else if (Contains(stateValue, "DELEGATED")) state = dsDelegated;
+        if (Contains(stateValue, "NOT DELEGATED"))
+            state = dsRegistered;
+        else if (Contains(stateValue, "DELEGATED"))
+            state = dsDelegated;
     }
     if (state == dsRegistered || state == dsDelegated) ReadRuRegistration(r, stateValue, out);
 
-    if (Contains(r.text, "x-freeing")) state = dsPendingDelete;
-    else if (IsExpired(out.PaidTill, r.today)) state = dsNotRenewed;
+    if (Contains(r.text, "x-freeing"))
+        state = dsPendingDelete;
+    else if (IsExpired(out.PaidTill, r.today))
+        state = dsNotRenewed;
     out.State = state;
     return state != rcErrNotRecogn;
 }

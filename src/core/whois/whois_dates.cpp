@@ -16,7 +16,8 @@ std::string_view Field(std::string_view text, size_t first, size_t count) {
 // A decimal number that may be preceded by blanks (the day of "Tue Mar  7").
 std::optional<int> Number(std::string_view field) {
     size_t i = 0;
-    while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
+        ++i;
     if (i == field.size()) return std::nullopt;
     int value = 0;
     for (; i < field.size(); ++i) {
@@ -27,7 +28,8 @@ std::optional<int> Number(std::string_view field) {
 }
 
 std::string_view TrimTrailingBlanks(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -98,8 +100,7 @@ TDateTime ParseWhoisDate(std::string_view text, int code) {
         if (n <= 9) return 0;
         std::string_view day = Field(text, 9, 2);
         if (code == 6) day = TrimTrailingBlanks(day);
-        return DateOrZero(Number(text.substr(n - 4)), MonthNumber(Field(text, 5, 3)),
-                          Number(day));
+        return DateOrZero(Number(text.substr(n - 4)), MonthNumber(Field(text, 5, 3)), Number(day));
     }
     default:
         return 0;
