@@ -1,0 +1,171 @@
+// korv-cli as a user runs it: parse, zones, whois and check, against fakewhois.
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/fake_whois.h"
+#include "support/temp_dir.h"
+
+using namespace korv::test;
+using nlohmann::json;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs korv-cli with a shell command line after the program name; stderr is dropped.
+CliRun runCli(const std::string& arguments, const std::string& input = "") {
+    TempDir dir;
+    const auto in = dir.write("stdin", input);
+    const std::string command =
+        std::string(KORV_CLI_PATH) + " " + arguments + " <" + in.string() + " 2>/dev/null";
+    CliRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<json> jsonLines(const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(json::parse(line));
+    return lines;
+}
+
+std::string settingsFor(const TempDir& dir, const FakeWhois& server) {
+    std::string ini = "[WhoisServers]\n";
+    for (int i = 0; i < 10; ++i)
+        ini += "Host" + std::to_string(i) + "=" + server.hostPort() + "\n";
+    return dir.write("korv.ini", ini).string();
+}
+
+} // namespace
+
+TEST(CliParse, PrintsOneObjectPerLineWithTheAceFormOnlyWhenAccepted) {
+    const CliRun run = runCli("parse", "WWW.Example.COM\nпример.рф\nno-dot\n");
+    ASSERT_EQ(run.exitCode, 0);
+    const auto lines = jsonLines(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["name"], "example");
+    EXPECT_EQ(lines[0]["zone"], 3);
+    EXPECT_EQ(lines[0]["ace"], "example.com");
+    EXPECT_EQ(lines[1]["ace"], "xn--e1afmkfd.xn--p1ai");
+    EXPECT_EQ(lines[1]["flags"], 1);
+    EXPECT_EQ(lines[2]["ok"], false);
+    EXPECT_FALSE(lines[2].contains("ace"));
+    EXPECT_EQ(lines[2]["zone"], 203);
+}
+
+TEST(CliZones, ListsACategoryAndRejectsAnUnknownOne) {
+    const CliRun cyrillic = runCli("zones cyrillic");
+    EXPECT_EQ(cyrillic.out, "8\tрф\n50\tқаз\n98\tмосква\n184\tукр\n185\tбел\n");
+    const CliRun all = runCli("zones");
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 203);
+    EXPECT_EQ(runCli("zones nonsense").exitCode, 2);
+}
+
+TEST(CliWhois, PrintsTheReplyAndSignalsBadInputAndNoResponse) {
+    TempDir dir;
+    dir.write("replies/example.com", "Domain Name: EXAMPLE.COM\r\n");
+    FakeWhois server({"--replies", (dir.path() / "replies").string()});
+    const std::string settings = settingsFor(dir, server);
+
+    const CliRun found = runCli("whois example.com --settings " + settings);
+    EXPECT_EQ(found.exitCode, 0);
+    EXPECT_EQ(found.out, "Domain Name: EXAMPLE.COM\r\n");
+    EXPECT_EQ(server.waitForQueries(1).at(0).line, "domain example.com");
+
+    EXPECT_EQ(runCli("whois example.unknownzone --settings " + settings).exitCode, 2);
+    EXPECT_EQ(runCli("whois example.de --settings " + settings).exitCode, 2) << "no server";
+    EXPECT_EQ(runCli("whois example.com --server 10 --settings " + settings).exitCode, 2);
+    EXPECT_EQ(runCli("whois example.com --timeout abc --settings " + settings).exitCode, 2);
+    EXPECT_EQ(runCli("whois --bogus example.com").exitCode, 2);
+
+    FakeWhois refusing({"--refuse"});
+    const CliRun refused = runCli("whois example.com --settings " + settingsFor(dir, refusing));
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_EQ(refused.out.rfind("Query failed\r\n", 0), 0u) << refused.out;
+}
+
+TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
+    TempDir dir;
+    dir.write("replies/taken.msk.ru", "Domain Name: TAKEN.MSK.RU\r\n"
+                                      "Registry Expiry Date: 2099-04-24T00:00:00Z\r\n"
+                                      "Sponsoring Registrar: EXAMPLE-REG\r\n"
+                                      "Name Server: ns1.example.ru\r\n");
+    dir.write("replies/default", "Domain not found.\r\n");
+    FakeWhois server({"--replies", (dir.path() / "replies").string()});
+    const std::string settings = settingsFor(dir, server);
+    const auto list = dir.write("names.txt", "taken.msk.ru,extra,columns\r\nfree.msk.ru\r\n"
+                                             "nothing\r\nexample.de\r\n");
+
+    const CliRun run = runCli("check " + list.string() + " --settings " + settings);
+    ASSERT_EQ(run.exitCode, 0);
+    const auto rows = jsonLines(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]["domain"], "taken.msk.ru");
+    EXPECT_EQ(rows[0]["zone"], "msk.ru");
+    EXPECT_EQ(rows[0]["stateText"], "Registered");
+    EXPECT_EQ(rows[0]["Registrar"], "EXAMPLE-REG");
+    EXPECT_EQ(rows[0]["PaidTill"], "2099-04-24T00:00:00");
+    EXPECT_EQ(rows[0]["Server"], 9);
+    EXPECT_EQ(rows[1]["state"], 0);
+    EXPECT_EQ(rows[1]["Created"], nullptr);
+    EXPECT_EQ(rows[2]["state"], -4) << "no server for de: still queued";
+
+    const CliRun tsv = runCli("check --format tsv --settings " + settings, "free.msk.ru\n");
+    EXPECT_EQ(
+        tsv.out.substr(0, tsv.out.find('\n')).rfind("domain\tzone\tstate\tstateText\tState", 0),
+        0u);
+    EXPECT_NE(tsv.out.find("free.msk.ru\tmsk.ru\t0\tFree"), std::string::npos);
+
+    std::ostringstream ini;
+    ini << std::ifstream(settings).rdbuf();
+    EXPECT_NE(ini.str().find("Count9.0=3"), std::string::npos) << ini.str();
+    EXPECT_EQ(runCli("check --format xml", "").exitCode, 2);
+    EXPECT_EQ(runCli("check " + (dir.path() / "missing.txt").string()).exitCode, 2);
+}
+
+TEST(CliCheck, AnInterruptStopsTheScanAndStillPrintsTheRows) {
+    TempDir dir;
+    FakeWhois silent({"--action", "hang"});
+    const std::string settings = settingsFor(dir, silent);
+    const auto list = dir.write("names.txt", "a.msk.ru\nb.msk.ru\n");
+    const std::string command = "exec " + std::string(KORV_CLI_PATH) + " check " + list.string() +
+                                " --settings " + settings + " > " +
+                                (dir.path() / "out.txt").string() + " 2>/dev/null";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    silent.waitForQueries(1);
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto rows = jsonLines(dir.read("out.txt"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["state"], -3) << "stopping clears the queued rows";
+}
