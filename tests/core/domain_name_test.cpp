@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace korv {
@@ -198,6 +199,34 @@ TEST(SplitDomainName, CutsTheZoneTextTo128Bytes) {
     EXPECT_EQ(zoneText, Repeat("x", 128));
     SplitDomainName("a.b" + Repeat("Ж", 70), parsed, zoneText);
     EXPECT_EQ(zoneText, "b" + Repeat("ж", 63));
+}
+
+// Random mixtures of the pieces that matter to the parser: whatever the input, the name is a
+// dot-free field of at most 128 bytes and an accepted zone is the zone text itself.
+TEST(ParseDomainName, KeepsItsInvariantsOnArbitraryText) {
+    const std::string_view pieces[] = {"xn--", ".",    "www.", "WWW.", "://",        "/",
+                                       ":",    "-",    " ",    "\"",   "a",          "Z",
+                                       "9",    "П",    "ж",    "网",   "\U0001F600", "\u023A",
+                                       "\xFF", "\x80", "\xD0", "com",  "рф",         "p1ai"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = int(random() % 80);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(text);
+        TDomainName parsed;
+        std::string zoneText;
+        SplitDomainName(text, parsed, zoneText);
+        EXPECT_LE(parsed.Name.size(), kDomainFieldBytes);
+        EXPECT_LE(zoneText.size(), kDomainFieldBytes);
+        EXPECT_EQ(parsed.Name.find('.'), std::string::npos);
+        const bool accepted = ParseDomainName(text, parsed);
+        EXPECT_EQ(accepted, parsed.Zone != dzUnknown);
+        if (accepted) {
+            EXPECT_EQ(ZoneName(parsed.Zone), zoneText);
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace korv {
@@ -240,6 +241,22 @@ TEST(Idn, EveryZoneNameRoundTrips) {
         const std::string ace = Utf8ToAce(name);
         EXPECT_TRUE(IsAscii(ace)) << name;
         EXPECT_EQ(AceToDisplay(ace), name);
+    }
+}
+
+TEST(Idn, RandomLabelsRoundTrip) {
+    const std::string_view pieces[] = {"a",      "z",          "0",         "-",      "_",
+                                       "\u00E9", "\u043F",     "\u0491",    "\u4E2D", "\uFFFD",
+                                       "\uFFFF", "\U0001F600", "\U0010FFFF"};
+    std::mt19937 random(11);
+    for (int round = 0; round < 5000; ++round) {
+        std::string label;
+        const int count = int(random() % 40);
+        for (int i = 0; i < count; ++i)
+            label += pieces[random() % std::size(pieces)];
+        const std::string ace = Utf8ToAce(label);
+        EXPECT_TRUE(IsAscii(ace)) << label;
+        EXPECT_EQ(AceToDisplay(ace), label) << ace;
     }
 }
 

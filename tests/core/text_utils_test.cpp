@@ -1,6 +1,7 @@
 #include "model/text_utils.h"
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include <string>
 
@@ -28,6 +29,11 @@ TEST(StartsWith, ComparesThePrefixBytesOfText) {
         EXPECT_EQ(StartsWithStr(c.text, c.prefix), c.str);
         EXPECT_EQ(StartsWithText(c.text, c.prefix), c.text_);
     }
+}
+
+std::u16string ToUtf16(char32_t c) {
+    if (c < 0x10000) return std::u16string(1, char16_t(c));
+    return {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
 }
 
 bool IsRemovedAtTheEnds(unsigned c) {
@@ -91,6 +97,17 @@ TEST(Utf8Lower, UsesTheSimpleCaseMapping) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8Lower(c.text), c.lower) << c.text;
+}
+
+TEST(Utf8Lower, AgreesWithUtf8procForEveryCodePoint) {
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string text, expected;
+        const char32_t lower = char32_t(utf8proc_tolower(utf8proc_int32_t(c)));
+        ASSERT_TRUE(Utf16ToUtf8(ToUtf16(c), text));
+        ASSERT_TRUE(Utf16ToUtf8(ToUtf16(lower), expected));
+        ASSERT_EQ(Utf8Lower(text), expected) << std::hex << uint32_t(c);
+    }
 }
 
 TEST(Utf8Lower, KeepsBytesThatAreNotUtf8) {

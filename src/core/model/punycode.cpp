@@ -88,7 +88,8 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
         for (char16_t unit : input)
             if (unit >= n && unit < m) m = unit;
 
-        if (m - n > (kMaxInt - delta) / (handled + 1)) return fail(PunycodeStatus::overflow);
+        if (uint64_t(m - n) * (handled + 1) > kMaxInt - delta)
+            return fail(PunycodeStatus::overflow);
         delta += (m - n) * (handled + 1);
         n = m;
 
@@ -109,6 +110,7 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
 
 PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
     output.clear();
+    output.reserve(input.size());
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
 
     // Everything before the last delimiter is basic code points, copied as they are.
@@ -130,11 +132,11 @@ PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
             if (in >= input.size()) return PunycodeStatus::badInput;
             const uint32_t digit = DecodeDigit(input[in++]);
             if (digit >= kBase) return PunycodeStatus::badInput;
-            if (digit > (kMaxInt - i) / w) return PunycodeStatus::overflow;
+            if (uint64_t(digit) * w > kMaxInt - i) return PunycodeStatus::overflow;
             i += digit * w;
             const uint32_t t = Threshold(k, bias);
             if (digit < t) break;
-            if (w > kMaxInt / (kBase - t)) return PunycodeStatus::overflow;
+            if (uint64_t(w) * (kBase - t) > kMaxInt) return PunycodeStatus::overflow;
             w *= kBase - t;
         }
 

@@ -9,7 +9,9 @@
 // above 0xFFFF. Our own ACE labels of such characters round-trip; the standard code-point
 // encoding of them (what other programs produce) is rejected by the decoder.
 //
-// Arithmetic is 32-bit unsigned with the overflow checks of RFC 3492 section 6.4.
+// Values are 32-bit unsigned, with the overflow checks of RFC 3492 section 6.4: whatever would
+// exceed 32 bits is an error. (Products are compared in 64 bits rather than by the RFC's
+// divisions: the same inputs fail, without a division per digit.)
 
 #include <string>
 #include <string_view>

@@ -29,11 +29,52 @@ size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
     return static_cast<size_t>(length);
 }
 
+// Byte by byte: push_back inlines, where append would call memcpy for every character.
 void AppendUtf8(char32_t codePoint, std::string& out) {
-    utf8proc_uint8_t buffer[4];
-    const utf8proc_ssize_t length =
-        utf8proc_encode_char(static_cast<utf8proc_int32_t>(codePoint), buffer);
-    out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
+    if (codePoint < 0x80) {
+        out.push_back(char(codePoint));
+        return;
+    }
+    if (codePoint < 0x800) {
+        out.push_back(char(0xC0 | (codePoint >> 6)));
+    } else {
+        if (codePoint < 0x10000) {
+            out.push_back(char(0xE0 | (codePoint >> 12)));
+        } else {
+            out.push_back(char(0xF0 | (codePoint >> 18)));
+            out.push_back(char(0x80 | ((codePoint >> 12) & 0x3F)));
+        }
+        out.push_back(char(0x80 | ((codePoint >> 6) & 0x3F)));
+    }
+    out.push_back(char(0x80 | (codePoint & 0x3F)));
+}
+
+char32_t LowerCodePoint(char32_t codePoint) {
+    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(codePoint)));
+}
+
+// Lower case of every two-byte code point (U+0080..U+07FF: Latin, Greek, Cyrillic and more),
+// taken from utf8proc once, so that the common non-ASCII names skip the library's lookup.
+class TwoByteLowerTable {
+public:
+    TwoByteLowerTable() {
+        for (char32_t c = 0x80; c < 0x800; ++c)
+            lower_[c - 0x80] = LowerCodePoint(c);
+    }
+    char32_t operator()(char32_t codePoint) const { return lower_[codePoint - 0x80]; }
+
+private:
+    char32_t lower_[0x800 - 0x80];
+};
+
+// Decodes a valid two-byte sequence at the start of text; false for anything else.
+bool DecodeTwoByteUtf8(std::string_view text, char32_t& codePoint) {
+    if (text.size() < 2) return false;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const auto next = static_cast<unsigned char>(text[1]);
+    if (lead < 0xC2 || lead > 0xDF || (next & 0xC0) != 0x80) return false;
+    codePoint = char32_t((lead & 0x1F) << 6 | (next & 0x3F));
+    return true;
 }
 
 bool IsHighSurrogate(char16_t unit) {
@@ -116,24 +157,24 @@ void Utf8LowerInto(std::string_view text, std::string& out) {
             out[i] = AsciiLower(text[i]);
         return;
     }
+    static const TwoByteLowerTable twoByteLower;
     out.clear();
     out.reserve(text.size());
     while (!text.empty()) {
         const char c = text.front();
+        char32_t codePoint = 0;
+        size_t length = 1;
         if (static_cast<unsigned char>(c) < 128) {
             out += AsciiLower(c);
-            text.remove_prefix(1);
-            continue;
-        }
-        char32_t codePoint = 0;
-        const size_t length = DecodeUtf8(text, codePoint);
-        if (length == 0) {
+        } else if (DecodeTwoByteUtf8(text, codePoint)) {
+            AppendUtf8(twoByteLower(codePoint), out);
+            length = 2;
+        } else if ((length = DecodeUtf8(text, codePoint)) != 0) {
+            AppendUtf8(LowerCodePoint(codePoint), out);
+        } else {
             out += c; // not UTF-8: keep the byte, never lose data
-            text.remove_prefix(1);
-            continue;
+            length = 1;
         }
-        AppendUtf8(
-            static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(codePoint))), out);
         text.remove_prefix(length);
     }
 }

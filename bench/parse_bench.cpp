@@ -1,0 +1,152 @@
+// ParseDomainName over a million generated lines in the forms that imports meet: plain and
+// upper-case names, "www." prefixes, URLs, Cyrillic names, ACE labels and junk.
+
+#include <benchmark/benchmark.h>
+
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/domain_name.h"
+#include "model/idn.h"
+
+namespace korv {
+namespace {
+
+enum LineForm { plain, upperCase, wwwPrefix, url, cyrillic, ace, junk, formCount };
+
+constexpr size_t kLineCount = 1'000'000;
+
+class LineGenerator {
+public:
+    explicit LineGenerator(uint32_t seed) : random_(seed) {}
+
+    std::string line(LineForm form) {
+        switch (form) {
+        case plain:
+            return latinLabel() + "." + pick(kLatinZones);
+        case upperCase:
+            return upper(latinLabel() + "." + pick(kLatinZones));
+        case wwwPrefix:
+            return (coin() ? "www." : "WWW.") + capitalised(latinLabel()) + "." + pick(kLatinZones);
+        case url:
+            return pick(kSchemes) + "www." + latinLabel() + "." + pick(kLatinZones) + ":8080/" +
+                   latinLabel() + "/index.html?q=" + latinLabel();
+        case cyrillic:
+            return (coin() ? "ПРИМЕР" : "сайт") + cyrillicLabel() + "." + (coin() ? "рф" : "ru");
+        case ace:
+            return Utf8ToAce("магазин" + cyrillicLabel()) + "." + (coin() ? "xn--p1ai" : "ru");
+        case junk:
+            return pick(kJunk) + latinLabel() + pick(kJunkZones);
+        case formCount:
+            break;
+        }
+        return {};
+    }
+
+    // Forms come in random order; the lines lie in memory in reading order, as an import
+    // reads them.
+    std::vector<std::string> lines(size_t count, int form = formCount) {
+        std::vector<std::string> result;
+        result.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            result.push_back(
+                line(form == formCount ? LineForm(random_() % formCount) : LineForm(form)));
+        return result;
+    }
+
+private:
+    inline static const std::vector<std::string> kLatinZones = {
+        "com", "net", "org", "ru", "com.ua", "info", "de", "co.uk", "io", "biz"};
+    inline static const std::vector<std::string> kSchemes = {"http://", "https://", "ftp://"};
+    inline static const std::vector<std::string> kJunk = {"", " \"", "; ", "a.b."};
+    inline static const std::vector<std::string> kJunkZones = {".unknownzone", "",     ".com.",
+                                                               ".example.com", ".c0m", ".рфф"};
+
+    bool coin() { return random_() & 1; }
+    const std::string& pick(const std::vector<std::string>& from) {
+        return from[random_() % from.size()];
+    }
+
+    std::string latinLabel() {
+        std::string label;
+        const size_t length = 4 + random_() % 10;
+        for (size_t i = 0; i < length; ++i)
+            label += char('a' + random_() % 26);
+        return label + std::to_string(random_() % 1000);
+    }
+
+    std::string cyrillicLabel() {
+        static const char* const letters[] = {"а", "б", "в", "г", "д", "е", "ж", "з",
+                                              "и", "к", "л", "м", "н", "о", "п", "р"};
+        std::string label;
+        const size_t length = 3 + random_() % 8;
+        for (size_t i = 0; i < length; ++i)
+            label += letters[random_() % std::size(letters)];
+        return label;
+    }
+
+    static std::string upper(std::string text) {
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        return text;
+    }
+    static std::string capitalised(std::string text) {
+        if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = char(text[0] - 'a' + 'A');
+        return text;
+    }
+
+    std::mt19937 random_;
+};
+
+void ParseAll(benchmark::State& state, const std::vector<std::string>& lines) {
+    TDomainName parsed;
+    size_t accepted = 0;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            accepted += ParseDomainName(line, parsed);
+            benchmark::DoNotOptimize(parsed);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * lines.size()));
+    state.counters["accepted"] = double(accepted) / double(state.iterations() * lines.size());
+}
+
+void BM_ParseDomainName_Mixed(benchmark::State& state) {
+    static const std::vector<std::string> lines = LineGenerator(42).lines(kLineCount);
+    ParseAll(state, lines);
+}
+BENCHMARK(BM_ParseDomainName_Mixed)->Unit(benchmark::kMillisecond);
+
+// The same lines kept in a TDomainArray, as an import does: one record per accepted line.
+void BM_ParseDomainName_IntoArray(benchmark::State& state) {
+    static const std::vector<std::string> lines = LineGenerator(42).lines(kLineCount);
+    for (auto _ : state) {
+        TDomainArray names;
+        names.reserve(lines.size());
+        TDomainName parsed;
+        for (const std::string& line : lines)
+            if (ParseDomainName(line, parsed)) names.push_back(parsed);
+        benchmark::DoNotOptimize(names.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * lines.size()));
+}
+BENCHMARK(BM_ParseDomainName_IntoArray)->Unit(benchmark::kMillisecond);
+
+// One form at a time (100 000 lines each), to see which path costs what.
+void BM_ParseDomainName_Form(benchmark::State& state) {
+    static std::vector<std::vector<std::string>> linesByForm;
+    if (linesByForm.empty())
+        for (int form = 0; form < formCount; ++form)
+            linesByForm.push_back(LineGenerator(uint32_t(form)).lines(kLineCount / 10, form));
+    static const char* const names[] = {"plain", "upper", "www", "url", "cyrillic", "ace", "junk"};
+    state.SetLabel(names[state.range(0)]);
+    ParseAll(state, linesByForm[size_t(state.range(0))]);
+}
+BENCHMARK(BM_ParseDomainName_Form)->DenseRange(0, formCount - 1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korv
+
+BENCHMARK_MAIN();
