@@ -221,4 +221,8 @@ int RunCheck(const Args& args) {
     return kExitOk;
 }
 
+static const CommandRegistration registration{
+    "check", RunCheck,
+    "[FILE...] [--settings FILE] [--max-threads N] [--timeout MS] [--format jsonl|tsv]"};
+
 } // namespace korv::cli

@@ -42,4 +42,7 @@ int RunParse(const Args& args) {
     return kExitOk;
 }
 
+static const CommandRegistration registration{
+    "parse", RunParse, "[TEXT...]                 parse names (stdin lines when no TEXT)"};
+
 } // namespace korv::cli

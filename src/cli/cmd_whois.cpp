@@ -84,4 +84,8 @@ int RunWhois(const Args& args) {
     return outcome.answered ? kExitOk : kExitNoResponse;
 }
 
+static const CommandRegistration registration{
+    "whois", RunWhois,
+    "NAME [--server N] [--timeout MS] [--socks [USER[:PASS]@]HOST[:PORT]] [--settings FILE]"};
+
 } // namespace korv::cli

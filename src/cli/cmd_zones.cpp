@@ -27,4 +27,7 @@ int RunZones(const Args& args) {
     return kExitOk;
 }
 
+static const CommandRegistration registration{
+    "zones", RunZones, "[CATEGORY]                zones as ordinal<TAB>name"};
+
 } // namespace korv::cli

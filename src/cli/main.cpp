@@ -1,36 +1,41 @@
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string_view>
 
 #include "command.h"
 
+namespace korv::cli {
 namespace {
 
-struct Command {
-    std::string_view name;
-    int (*run)(const korv::cli::Args&);
-    std::string_view usage;
-};
+std::vector<Command>& registry() {
+    static std::vector<Command> commands;
+    return commands;
+}
 
-// One line per command; the usage text is what `korv-cli --help` shows.
-const Command kCommands[] = {
-    {"parse", korv::cli::RunParse, "parse [TEXT...]            parse names (stdin when no TEXT)"},
-    {"zones", korv::cli::RunZones, "zones [CATEGORY]           list zones: ordinal<TAB>name"},
-    {"whois", korv::cli::RunWhois,
-     "whois NAME [--server N] [--timeout MS] [--socks [USER[:PASS]@]HOST[:PORT]] "
-     "[--settings FILE]"},
-    {"check", korv::cli::RunCheck,
-     "check [FILE...] [--settings FILE] [--max-threads N] [--timeout MS] "
-     "[--format jsonl|tsv]"},
-    {"analyze", korv::cli::RunAnalyze,
-     "analyze --zone ZONE --server N [--referral HOST] [--today YYYY-MM-DD] [FILE]"},
-};
+} // namespace
+
+CommandRegistration::CommandRegistration(std::string_view name, int (*run)(const Args&),
+                                         std::string_view usage) {
+    auto& commands = registry();
+    commands.push_back({name, run, usage});
+    std::sort(commands.begin(), commands.end(),
+              [](const Command& a, const Command& b) { return a.name < b.name; });
+}
+
+const std::vector<Command>& Commands() {
+    return registry();
+}
+
+} // namespace korv::cli
+
+namespace {
 
 void printUsage(std::FILE* to) {
     std::fprintf(to, "usage: korv-cli COMMAND [ARGS...]\n\ncommands:\n");
-    for (const Command& c : kCommands)
-        std::fprintf(to, "  %.*s\n", int(c.usage.size()), c.usage.data());
+    for (const korv::cli::Command& c : korv::cli::Commands())
+        std::fprintf(to, "  %.*s %.*s\n", int(c.name.size()), c.name.data(), int(c.usage.size()),
+                     c.usage.data());
 }
 
 } // namespace
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return korv::cli::kExitOk;
     }
-    for (const Command& c : kCommands)
+    for (const korv::cli::Command& c : korv::cli::Commands())
         if (c.name == name) return c.run(korv::cli::Args(argv + 2, argv + argc));
     std::fprintf(stderr, "korv-cli: unknown command \"%s\" (try --help)\n", argv[1]);
     return korv::cli::kExitBadInput;
