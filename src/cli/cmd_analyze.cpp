@@ -118,4 +118,7 @@ int RunAnalyze(const Args& args) {
     return kExitOk;
 }
 
+static const CommandRegistration registration{
+    "analyze", RunAnalyze, "--zone ZONE --server N [--referral HOST] [--today YYYY-MM-DD] [FILE]"};
+
 } // namespace korv::cli
