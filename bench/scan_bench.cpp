@@ -1,0 +1,170 @@
+// Whole scans against fakewhois on loopback.
+//
+// ScanAtTheLimits: a few thousand names over all ten whois servers, each served by
+// its own fakewhois that enforces the server's real limit with the period scaled
+// down. Reports the achieved request rate against the ceiling (the sum of the
+// limits' allowed rates), the queries any server saw over its limit (must be 0)
+// and the CPU time per request.
+//
+// MillionRowList: a million rows of which most need no request; the pass tick and
+// the workers' row search must stay cheap.
+
+#include <chrono>
+#include <memory>
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+
+#include "model/domain_codes.h"
+#include "support/fake_whois.h"
+#include "support/scan_fixture.h"
+#include "support/temp_dir.h"
+#include "whois/whois_scanner.h"
+#include "whois/whois_servers.h"
+
+using namespace korv;
+using namespace korv::test;
+
+namespace {
+
+constexpr double kTimeScale = 0.01; // 30 per 65 s becomes 30 per 650 ms
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double allowedRate(int server) {
+    const TWhoisServer& s = WhoisServers[size_t(server)];
+    return s.MaxRequests / (ScaledPeriodMs(s.PeriodMs) / 1000.0);
+}
+
+// Names in proportion to what the servers of each zone group can answer, so that
+// every server stays busy until the end.
+std::vector<std::string> mixedNames(int total) {
+    double ru = 0, com = 0, regional = 0;
+    for (int s = 0; s <= 6; ++s)
+        ru += allowedRate(s);
+    com = allowedRate(7) + allowedRate(8);
+    regional = allowedRate(9);
+    const double sum = ru + com + regional;
+    std::vector<std::string> names;
+    const auto add = [&](const char* stem, const char* zone, double share) {
+        const int count = int(total * share / sum);
+        for (int i = 0; i < count; ++i)
+            names.push_back(std::string(stem) + std::to_string(i) + "." + zone);
+    };
+    add("bench", "ru", ru);
+    add("bench", "com", com);
+    add("bench", "msk.ru", regional);
+    return names;
+}
+
+void ScanAtTheLimits(benchmark::State& state) {
+    SetRateLimitTimeScale(kTimeScale);
+    TempDir replies;
+    replies.write("default.ru", "No entries found for the selected source(s).\r\n");
+    replies.write("default.com.tmpl", "No match for \"%NAME_UPPER%\".\r\n");
+    replies.write("default.msk.ru", "Domain not found.\r\n");
+    // One server per table entry, enforcing that entry's limit. It measures arrival
+    // times, which lag the client's own clock slightly: give it a hair less period.
+    std::vector<std::unique_ptr<FakeWhois>> servers;
+    double ceiling = 0;
+    for (int s = 0; s < kWhoisServerCount; ++s) {
+        const TWhoisServer& entry = WhoisServers[size_t(s)];
+        const int period = ScaledPeriodMs(entry.PeriodMs);
+        servers.push_back(std::make_unique<FakeWhois>(std::vector<std::string>{
+            "--replies", replies.path().string(), "--limit", std::to_string(entry.MaxRequests),
+            "--period", std::to_string(period - 2), "--limit-text",
+            entry.RateLimitText.empty() ? "limited" : std::string(entry.RateLimitText)}));
+        SetServerHost(s, servers.back()->hostPort());
+        ceiling += allowedRate(s);
+    }
+    const std::vector<std::string> names = mixedNames(int(state.range(0)));
+
+    double seconds = 0, cpu = 0;
+    size_t requests = 0;
+    for (auto _ : state) {
+        ScanRig rig;
+        rig.addNames(names);
+        const double cpuStart = cpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        rig.control().StartScan(false, false);
+        rig.runScan(std::chrono::minutes(10));
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu = cpuSeconds() - cpuStart;
+    }
+    size_t overLimit = 0;
+    for (const auto& server : servers)
+        for (const auto& query : server->queries()) {
+            ++requests;
+            overLimit += query.action == "limited";
+        }
+    state.counters["requests"] = double(requests);
+    state.counters["req_per_s"] = requests / seconds;
+    state.counters["ceiling_req_per_s"] = ceiling;
+    state.counters["of_ceiling"] = requests / seconds / ceiling;
+    state.counters["over_limit"] = double(overLimit);
+    state.counters["cpu_us_per_req"] = cpu / double(requests) * 1e6;
+    ResetServerHosts();
+    SetRateLimitTimeScale(1.0);
+}
+BENCHMARK(ScanAtTheLimits)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void MillionRowList(benchmark::State& state) {
+    TempDir replies;
+    replies.write("default", "Domain not found.\r\n");
+    FakeWhois server({"--replies", replies.path().string()});
+    PointServersAt(server.hostPort());
+    SetRateLimitTimeScale(0.001);
+
+    const int rows = int(state.range(0));
+    const int queuedEvery = 10000; // 100 rows of a million need a request
+    std::vector<std::string> names;
+    names.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        names.push_back("row" + std::to_string(i) + ".msk.ru");
+
+    double startWaitingMs = 0, idleTickUs = 0, scanSeconds = 0;
+    for (auto _ : state) {
+        ScanRig rig;
+        rig.addNames(names);
+        const int stateField = rig.stateField();
+        for (int row = 0; row < rows; ++row)
+            rig.list().setInt(row, stateField,
+                              row % queuedEvery ? int(dsDelegated) : int(rcWait4Request));
+
+        // The pass tick's work when nothing is queued any more: one sweep.
+        auto t0 = std::chrono::steady_clock::now();
+        const auto start = t0;
+        rig.control().StartScan(false, true); // nothing unknown but the queued rows
+        startWaitingMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        rig.runScan(std::chrono::minutes(5));
+        scanSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        t0 = std::chrono::steady_clock::now();
+        constexpr int kTicks = 20;
+        for (int i = 0; i < kTicks; ++i)
+            rig.list().StartWaiting();
+        idleTickUs =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count() /
+            kTicks;
+    }
+    state.counters["start_scan_ms"] = startWaitingMs;
+    state.counters["start_waiting_us"] = idleTickUs;
+    state.counters["scan_s"] = scanSeconds;
+    state.counters["requests"] = double(server.queries().size());
+    ResetServerHosts();
+    SetRateLimitTimeScale(1.0);
+}
+BENCHMARK(MillionRowList)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
