@@ -19,6 +19,8 @@ CompactText NewCompactText(std::string_view text) {
     return block;
 }
 
-void FreeCompactText(CompactText text) { std::free(text); }
+void FreeCompactText(CompactText text) {
+    std::free(text);
+}
 
 } // namespace korv

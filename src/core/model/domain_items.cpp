@@ -21,9 +21,13 @@ struct TDomainItems::Chunk {
 
 namespace {
 
-int32_t wrapToInt32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
+int32_t wrapToInt32(int64_t value) {
+    return int32_t(uint32_t(uint64_t(value)));
+}
 
-template <typename T> int threeWay(const T& a, const T& b) { return a < b ? -1 : b < a ? 1 : 0; }
+template <typename T> int threeWay(const T& a, const T& b) {
+    return a < b ? -1 : b < a ? 1 : 0;
+}
 
 // The first eight bytes as a big-endian number, zero-padded: comparing two of these
 // orders texts as a byte-wise comparison would, up to ties.
@@ -34,16 +38,21 @@ uint64_t textPrefix(std::string_view text) {
     return prefix;
 }
 
-template <typename Entry, typename Less>
-std::vector<int> sortedRows(std::vector<Entry>& entries, bool ascending, Less less) {
+// A stable sort by `compare` (three-way): equal keys keep their row order in both
+// directions. (Columns hold many equal keys, where a merge sort beats an unstable sort
+// with the row as tie-break.)
+template <typename Entry, typename Compare>
+std::vector<int> sortedRows(std::vector<Entry>& entries, bool ascending, Compare compare) {
     if (ascending)
-        std::stable_sort(entries.begin(), entries.end(), less);
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const Entry& a, const Entry& b) { return compare(a, b) < 0; });
     else
         std::stable_sort(entries.begin(), entries.end(),
-                         [&](const Entry& a, const Entry& b) { return less(b, a); });
+                         [&](const Entry& a, const Entry& b) { return compare(b, a) < 0; });
     std::vector<int> rows;
     rows.reserve(entries.size());
-    for (const Entry& entry : entries) rows.push_back(entry.row);
+    for (const Entry& entry : entries)
+        rows.push_back(entry.row);
     return rows;
 }
 
@@ -52,20 +61,21 @@ const std::vector<int> kNoColumns;
 } // namespace
 
 TDomainItems::TDomainItems()
-    : directory_(new std::atomic<Chunk*>[kMaxChunks]()),
-      textLocks_(new std::mutex[kTextStripes]) {
+    : directory_(new std::atomic<Chunk*>[kMaxChunks]()), textLocks_(new std::mutex[kTextStripes]) {
     BuildFields({});
 }
 
 TDomainItems::~TDomainItems() {
-    for (int c = 0; c < chunkCount_; ++c) freeChunk(directory_[size_t(c)].load());
+    for (int c = 0; c < chunkCount_; ++c)
+        freeChunk(directory_[size_t(c)].load());
 }
 
 // ---------------------------------------------------------------- fields
 
-const std::vector<std::vector<int>>& TDomainItems::BuildFields(
-    const std::vector<std::vector<SourceFieldSpec>>& sources) {
-    if (ActiveWorkers() > 0) throw std::logic_error("the field list cannot change while workers run");
+const std::vector<std::vector<int>>&
+TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sources) {
+    if (ActiveWorkers() > 0)
+        throw std::logic_error("the field list cannot change while workers run");
 
     std::vector<SourceFieldSpec> specs = {
         {"DomainName", ftString, Text(Str::domain), 125, true},
@@ -159,10 +169,14 @@ void* TDomainItems::newBlock(int field) const {
             cells[i].store(column.defaultInt, std::memory_order_relaxed);
         return cells;
     }
-    case FieldStorage::Real: return new RealCell[kChunkRows]();
-    case FieldStorage::Pointer: return new PointerCell[kChunkRows]();
-    case FieldStorage::Text: return new TextCell[kChunkRows]();
-    case FieldStorage::None: break;
+    case FieldStorage::Real:
+        return new RealCell[kChunkRows]();
+    case FieldStorage::Pointer:
+        return new PointerCell[kChunkRows]();
+    case FieldStorage::Text:
+        return new TextCell[kChunkRows]();
+    case FieldStorage::None:
+        break;
     }
     return nullptr;
 }
@@ -170,16 +184,24 @@ void* TDomainItems::newBlock(int field) const {
 void TDomainItems::freeBlock(void* block, FieldStorage storage) {
     if (!block) return;
     switch (storage) {
-    case FieldStorage::Int32: delete[] static_cast<IntCell*>(block); break;
-    case FieldStorage::Real: delete[] static_cast<RealCell*>(block); break;
-    case FieldStorage::Pointer: delete[] static_cast<PointerCell*>(block); break;
+    case FieldStorage::Int32:
+        delete[] static_cast<IntCell*>(block);
+        break;
+    case FieldStorage::Real:
+        delete[] static_cast<RealCell*>(block);
+        break;
+    case FieldStorage::Pointer:
+        delete[] static_cast<PointerCell*>(block);
+        break;
     case FieldStorage::Text: {
         auto* cells = static_cast<TextCell*>(block);
-        for (int i = 0; i < kChunkRows; ++i) FreeCompactText(cells[i]);
+        for (int i = 0; i < kChunkRows; ++i)
+            FreeCompactText(cells[i]);
         delete[] cells;
         break;
     }
-    case FieldStorage::None: break;
+    case FieldStorage::None:
+        break;
     }
 }
 
@@ -198,13 +220,15 @@ template <typename Cell> Cell* TDomainItems::ensureBlock(Chunk& owner, int field
 
 void TDomainItems::freeChunk(Chunk* owner) const {
     if (!owner) return;
-    for (size_t f = 0; f < columns_.size(); ++f) freeBlock(owner->blocks[f].load(), columns_[f].storage);
+    for (size_t f = 0; f < columns_.size(); ++f)
+        freeBlock(owner->blocks[f].load(), columns_[f].storage);
     delete owner;
 }
 
 void TDomainItems::appendChunkFor(int row) {
     while (chunkCount_ <= chunkOf(row)) {
-        directory_[size_t(chunkCount_)].store(new Chunk(columns_.size()), std::memory_order_release);
+        directory_[size_t(chunkCount_)].store(new Chunk(columns_.size()),
+                                              std::memory_order_release);
         ++chunkCount_;
     }
 }
@@ -309,7 +333,8 @@ void TDomainItems::resetCells(int row) {
             FreeCompactText(old);
             break;
         }
-        case FieldStorage::None: break;
+        case FieldStorage::None:
+            break;
         }
     }
 }
@@ -339,7 +364,8 @@ void TDomainItems::AddNames(const TDomainArray& names, int group) {
     }
     count_.store(end, std::memory_order_release);
     if (OnItemAdded)
-        for (row = first; row < end; ++row) raise(OnItemAdded, row);
+        for (row = first; row < end; ++row)
+            raise(OnItemAdded, row);
 }
 
 int TDomainItems::AppendRow(std::string_view name, int zone) {
@@ -399,9 +425,15 @@ void TDomainItems::moveRow(int from, int to) {
     for (size_t f = 0; f < columns_.size(); ++f) {
         const int field = int(f);
         switch (columns_[f].storage) {
-        case FieldStorage::Int32: writeInt(to, field, readInt(from, field)); break;
-        case FieldStorage::Real: writeReal(to, field, readReal(from, field)); break;
-        case FieldStorage::Pointer: writePointer(to, field, readPointer(from, field)); break;
+        case FieldStorage::Int32:
+            writeInt(to, field, readInt(from, field));
+            break;
+        case FieldStorage::Real:
+            writeReal(to, field, readReal(from, field));
+            break;
+        case FieldStorage::Pointer:
+            writePointer(to, field, readPointer(from, field));
+            break;
         case FieldStorage::Text: {
             TextCell* source = block<TextCell>(from, field);
             TextCell* target = block<TextCell>(to, field);
@@ -409,7 +441,8 @@ void TDomainItems::moveRow(int from, int to) {
             if (target) FreeCompactText(std::exchange(target[slotOf(to)], moving));
             break;
         }
-        case FieldStorage::None: break;
+        case FieldStorage::None:
+            break;
         }
     }
     chunk(to)->deleted[slotOf(to)].store(0, std::memory_order_relaxed);
@@ -443,14 +476,16 @@ bool TDomainItems::CompactRows() {
     deletedCount_ = 0;
 
     if (OnItemMoved)
-        for (int row = 0; row < newCount; ++row) raise(OnItemMoved, row);
+        for (int row = 0; row < newCount; ++row)
+            raise(OnItemMoved, row);
     return true;
 }
 
 void TDomainItems::Clear() {
     if (ActiveWorkers() > 0) throw std::logic_error("the list cannot be cleared while workers run");
     count_.store(0, std::memory_order_release);
-    for (int c = 0; c < chunkCount_; ++c) freeChunk(directory_[size_t(c)].exchange(nullptr));
+    for (int c = 0; c < chunkCount_; ++c)
+        freeChunk(directory_[size_t(c)].exchange(nullptr));
     chunkCount_ = 0;
     deletedCount_ = 0;
 }
@@ -460,11 +495,18 @@ void TDomainItems::Clear() {
 TValue TDomainItems::GetValue(int row, int field) const {
     if (!validCell(row, field)) return {};
     switch (columns_[size_t(field)].storage) {
-    case FieldStorage::Int32: return TValue(readInt(row, field));
-    case FieldStorage::Real: return TValue(readReal(row, field));
-    case FieldStorage::Pointer: return TValue(int64_t(readPointer(row, field)));
-    case FieldStorage::Text: return TValue(readText(row, field));
-    case FieldStorage::None: break;
+    case FieldStorage::Int32:
+        return TValue(readInt(row, field));
+    case FieldStorage::Real:
+        return TValue(readReal(row, field));
+    case FieldStorage::Pointer: {
+        const intptr_t pointer = readPointer(row, field);
+        return pointer ? TValue(int64_t(pointer)) : TValue(); // 0 is "no value"
+    }
+    case FieldStorage::Text:
+        return TValue(readText(row, field));
+    case FieldStorage::None:
+        break;
     }
     return {};
 }
@@ -477,10 +519,17 @@ void TDomainItems::SetValue(int row, int field, const TValue& value) {
     case FieldStorage::Int32:
         writeInt(row, field, value.isEmpty() ? column.defaultInt : wrapToInt32(value.toInt()));
         break;
-    case FieldStorage::Real: writeReal(row, field, value.toFloat()); break;
-    case FieldStorage::Pointer: writePointer(row, field, intptr_t(value.toInt())); break;
-    case FieldStorage::Text: writeText(row, field, value.toText()); break;
-    case FieldStorage::None: break;
+    case FieldStorage::Real:
+        writeReal(row, field, value.toFloat());
+        break;
+    case FieldStorage::Pointer:
+        writePointer(row, field, intptr_t(value.toInt()));
+        break;
+    case FieldStorage::Text:
+        writeText(row, field, value.toText());
+        break;
+    case FieldStorage::None:
+        break;
     }
 }
 
@@ -574,10 +623,13 @@ std::string TDomainItems::DisplayText(int row, int field) const {
     switch (column.storage) {
     case FieldStorage::Int32:
         return IntFieldDisplayText(column.type, readInt(row, field), groupNames_);
-    case FieldStorage::Real: return FieldDisplayText(column.type, TValue(readReal(row, field)));
-    case FieldStorage::Text: return readText(row, field);
+    case FieldStorage::Real:
+        return FieldDisplayText(column.type, TValue(readReal(row, field)));
+    case FieldStorage::Text:
+        return readText(row, field);
     case FieldStorage::Pointer:
-    case FieldStorage::None: break;
+    case FieldStorage::None:
+        break;
     }
     return {};
 }
@@ -597,7 +649,8 @@ int TDomainItems::CompareRows(int rowA, int rowB, int field) const {
         const int order = readText(rowA, field).compare(readText(rowB, field));
         return order < 0 ? -1 : order > 0 ? 1 : 0;
     }
-    case FieldStorage::None: break;
+    case FieldStorage::None:
+        break;
     }
     return 0;
 }
@@ -619,9 +672,10 @@ std::vector<int> TDomainItems::SortedOrder(int field, bool ascending) const {
         };
         std::vector<Entry> entries;
         entries.reserve(live.size());
-        for (int row : live) entries.push_back({IntSortKey(column.type, readInt(row, field)), row});
+        for (int row : live)
+            entries.push_back({IntSortKey(column.type, readInt(row, field)), row});
         return sortedRows(entries, ascending,
-                          [](const Entry& a, const Entry& b) { return a.key < b.key; });
+                          [](const Entry& a, const Entry& b) { return threeWay(a.key, b.key); });
     }
     case FieldStorage::Real: {
         struct Entry {
@@ -630,10 +684,11 @@ std::vector<int> TDomainItems::SortedOrder(int field, bool ascending) const {
         };
         std::vector<Entry> entries;
         entries.reserve(live.size());
-        for (int row : live) entries.push_back({readReal(row, field), row});
+        for (int row : live)
+            entries.push_back({readReal(row, field), row});
         const TFieldType type = column.type;
         return sortedRows(entries, ascending, [type](const Entry& a, const Entry& b) {
-            return CompareRealCells(type, a.key, b.key) < 0;
+            return CompareRealCells(type, a.key, b.key);
         });
     }
     case FieldStorage::Pointer: {
@@ -643,9 +698,10 @@ std::vector<int> TDomainItems::SortedOrder(int field, bool ascending) const {
         };
         std::vector<Entry> entries;
         entries.reserve(live.size());
-        for (int row : live) entries.push_back({uintptr_t(readPointer(row, field)), row});
+        for (int row : live)
+            entries.push_back({uintptr_t(readPointer(row, field)), row});
         return sortedRows(entries, ascending,
-                          [](const Entry& a, const Entry& b) { return a.key < b.key; });
+                          [](const Entry& a, const Entry& b) { return threeWay(a.key, b.key); });
     }
     case FieldStorage::Text: {
         // One copy of every text in a single buffer; a prefix key settles most comparisons.
@@ -669,11 +725,15 @@ std::vector<int> TDomainItems::SortedOrder(int field, bool ascending) const {
             return std::string_view(texts).substr(e.offset, e.length);
         };
         return sortedRows(entries, ascending, [&view](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix;
-            return view(a) < view(b);
+            if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+            // Equal prefixes of two texts of 8 bytes or more: the rest decides.
+            const size_t skip = std::min<size_t>({8, a.length, b.length});
+            const int order = view(a).substr(skip).compare(view(b).substr(skip));
+            return order < 0 ? -1 : order > 0 ? 1 : 0;
         });
     }
-    case FieldStorage::None: break;
+    case FieldStorage::None:
+        break;
     }
     return live;
 }

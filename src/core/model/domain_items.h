@@ -73,8 +73,8 @@ public:
     // column table. Existing rows keep the values of fields whose name and type are
     // unchanged; other cells take their defaults. Returns, per source, the list field
     // index of each of its fields. Throws std::logic_error while a worker is active.
-    const std::vector<std::vector<int>>& BuildFields(
-        const std::vector<std::vector<SourceFieldSpec>>& sources);
+    const std::vector<std::vector<int>>&
+    BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sources);
 
     const TDmnFldsDefs& Fields() const { return fields_; }
     int FieldCount() const { return int(columns_.size()); }
@@ -117,12 +117,14 @@ public:
     void ResetRow(int row);
 
     int RowCount() const { return count_.load(std::memory_order_acquire); }
+    // A hole left by DeleteRow; rows outside the list count as deleted too.
     bool IsDeleted(int row) const;
     int DeletedCount() const { return deletedCount_; }
     bool IsBusy() const { return busy_; }
 
     // --- Cells (any thread, for rows below RowCount) ---
-    // Out-of-range rows or fields read as empty/default and ignore writes.
+    // Out-of-range rows or fields read as empty (0, "") and ignore writes. Writing an
+    // empty value stores the field's default.
 
     TValue GetValue(int row, int field) const;
     void SetValue(int row, int field, const TValue& value);

@@ -7,8 +7,8 @@ void TDmnFldsDefs::Clear() {
     defs_.clear();
 }
 
-TDomainFieldsDefinition& TDmnFldsDefs::Add(std::string name, TFieldType type,
-                                           std::string caption, int32_t width, bool visible) {
+TDomainFieldsDefinition& TDmnFldsDefs::Add(std::string name, TFieldType type, std::string caption,
+                                           int32_t width, bool visible) {
     auto def = std::make_unique<TDomainFieldsDefinition>();
     def->Owner = this;
     def->Index = int32_t(defs_.size());
@@ -45,7 +45,8 @@ std::string CutUtf8(std::string_view text, size_t maxBytes) {
     if (text.size() <= maxBytes) return std::string(text);
     size_t end = maxBytes;
     // Step back over continuation bytes so that the cut falls before a lead byte.
-    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
     return std::string(text.substr(0, end));
 }
 

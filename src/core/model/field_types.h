@@ -44,11 +44,11 @@ TValue DefaultValue(TFieldType type);
 int32_t DefaultInt(TFieldType type);
 
 // Code and state texts. Each returns "" where the value has no text of that kind.
-std::string DomainStateText(int state);     // 0..7
-std::string RequestCodeText(int code);      // negative; unknown codes in decimal
-std::string RequestCodeLegend(int code);    // -1..-7, for the list's legend
-std::string RequestResultText(int result);  // 0..7
-std::string DnsResultText(int result);      // 0..5
+std::string DomainStateText(int state);    // 0..7
+std::string RequestCodeText(int code);     // negative; unknown codes in decimal
+std::string RequestCodeLegend(int code);   // -1..-7, for the list's legend
+std::string RequestResultText(int result); // 0..7
+std::string DnsResultText(int result);     // 0..5
 // A state cell: state text for 0..7, request code text for negatives, else "".
 std::string StateText(int code);
 

@@ -8,8 +8,10 @@ namespace korv {
 namespace {
 
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && uint8_t(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && uint8_t(text.back()) <= ' ') text.remove_suffix(1);
+    while (!text.empty() && uint8_t(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && uint8_t(text.back()) <= ' ')
+        text.remove_suffix(1);
     return text;
 }
 
@@ -43,30 +45,42 @@ double parseFloat(std::string_view text) {
 
 int64_t TValue::toInt() const {
     switch (kind()) {
-    case Kind::Empty: return 0;
-    case Kind::Integer: return std::get<int64_t>(value_);
-    case Kind::Float: return roundToInt(std::get<double>(value_));
-    case Kind::Text: return parseInt(std::get<std::string>(value_));
+    case Kind::Empty:
+        return 0;
+    case Kind::Integer:
+        return std::get<int64_t>(value_);
+    case Kind::Float:
+        return roundToInt(std::get<double>(value_));
+    case Kind::Text:
+        return parseInt(std::get<std::string>(value_));
     }
     return 0;
 }
 
 double TValue::toFloat() const {
     switch (kind()) {
-    case Kind::Empty: return 0;
-    case Kind::Integer: return double(std::get<int64_t>(value_));
-    case Kind::Float: return std::get<double>(value_);
-    case Kind::Text: return parseFloat(std::get<std::string>(value_));
+    case Kind::Empty:
+        return 0;
+    case Kind::Integer:
+        return double(std::get<int64_t>(value_));
+    case Kind::Float:
+        return std::get<double>(value_);
+    case Kind::Text:
+        return parseFloat(std::get<std::string>(value_));
     }
     return 0;
 }
 
 std::string TValue::toText() const {
     switch (kind()) {
-    case Kind::Empty: return {};
-    case Kind::Integer: return std::to_string(std::get<int64_t>(value_));
-    case Kind::Float: return FormatGeneralFloat(std::get<double>(value_));
-    case Kind::Text: return std::get<std::string>(value_);
+    case Kind::Empty:
+        return {};
+    case Kind::Integer:
+        return std::to_string(std::get<int64_t>(value_));
+    case Kind::Float:
+        return FormatGeneralFloat(std::get<double>(value_));
+    case Kind::Text:
+        return std::get<std::string>(value_);
     }
     return {};
 }
@@ -74,8 +88,8 @@ std::string TValue::toText() const {
 std::string FormatGeneralFloat(double value) {
     // to_chars, unlike printf, ignores the C locale a desktop toolkit may have set.
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                std::chars_format::general, 15);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     return std::string(buffer, result.ptr);
 }
 

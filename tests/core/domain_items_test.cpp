@@ -1,0 +1,553 @@
+#include "model/domain_items.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/domain_codes.h"
+#include "model/domain_name.h"
+#include "model/zones.h"
+#include "whois/whois_fields.h"
+
+namespace korv {
+namespace {
+
+TDomainArray parsed(const std::vector<std::string>& texts) {
+    TDomainArray names;
+    for (const std::string& text : texts) {
+        TDomainName name;
+        EXPECT_TRUE(ParseDomainName(text, name)) << text;
+        names.push_back(name);
+    }
+    return names;
+}
+
+TDomainArray numbered(int count, int start = 0) {
+    TDomainArray names;
+    for (int i = start; i < start + count; ++i)
+        names.push_back({"name" + std::to_string(i), dzCom, 0});
+    return names;
+}
+
+// A list laid out as the program uses it: fixed fields, the whois fields, "ListItem".
+class WhoisList : public ::testing::Test {
+protected:
+    WhoisList() { list.BuildFields({WhoisFieldSpecs()}); }
+
+    int field(const char* name) const { return list.FieldIndex(name); }
+    int state(int row) const { return list.getInt(row, kState); }
+    std::string name(int row) const { return list.getString(row, TDomainItems::kNameField); }
+
+    TDomainItems list;
+    static constexpr int kState = 4;
+};
+
+TEST_F(WhoisList, FieldsSitWhereDocumentsAndSourcesExpectThem) {
+    const std::vector<std::string> names = {
+        "DomainName", "DomainZone",  "Group",    "Note",     "State",        "Server",
+        "Proxy",      "RequestTime", "Verified", "Person",   "Organization", "Email",
+        "Registrar",  "Created",     "PaidTill", "Freedate", "NServer",      "Updated",
+        "RegDmnId",   "RegIanaId",   "ListItem"};
+    ASSERT_EQ(list.FieldCount(), int(names.size()));
+    for (int i = 0; i < list.FieldCount(); ++i) {
+        EXPECT_EQ(list.Fields().Item(i).Name, names[size_t(i)]);
+        EXPECT_EQ(list.Fields().Item(i).Index, i);
+    }
+    EXPECT_EQ(list.ListItemField(), 20);
+    EXPECT_EQ(list.Fields().ListItemDef, &list.Fields().Item(20));
+    EXPECT_EQ(list.FieldType(20), ftPointer);
+    EXPECT_EQ(list.SourceFieldColumns(0).front(), 4);
+    EXPECT_EQ(list.SourceFieldColumns(0).back(), 19);
+    EXPECT_EQ(list.SourceStateField(0), kState);
+
+    // Hidden fields (Server, Proxy, RequestTime, ListItem) get no column.
+    const TDomainColTable& columns = list.ColumnTable();
+    ASSERT_EQ(columns.size(), size_t(17));
+    EXPECT_EQ(columns[0].FieldIndex, 0);
+    EXPECT_EQ(columns[0].Caption, "Domain");
+    EXPECT_EQ(columns[4].FieldIndex, kState);
+    EXPECT_EQ(columns[5].FieldIndex, field("Verified"));
+    for (const char* hidden : {"Server", "Proxy", "RequestTime", "ListItem"})
+        EXPECT_EQ(list.Fields().Item(field(hidden)).ColumnIndex, -1) << hidden;
+    for (size_t c = 0; c < columns.size(); ++c)
+        EXPECT_EQ(list.Fields().Item(columns[c].FieldIndex).ColumnIndex, int(c));
+}
+
+TEST_F(WhoisList, ANewRowShowsDefaultsAndTheParsedZone) {
+    list.AddNames(parsed({"example.com", "пример.рф"}), -1);
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_EQ(list.getInt(0, TDomainItems::kZoneField), dzCom);
+    EXPECT_EQ(list.getInt(1, TDomainItems::kZoneField), dzruRF);
+    EXPECT_EQ(list.DisplayText(0, 0), "example.com");
+    EXPECT_EQ(list.DisplayText(1, 0), "пример.рф");
+    EXPECT_EQ(list.DisplayText(1, 1), "рф");
+
+    EXPECT_EQ(state(0), rcNotRequested);
+    EXPECT_EQ(list.DisplayText(0, kState), "");
+    EXPECT_EQ(list.getInt(0, field("Server")), -1);
+    EXPECT_EQ(list.DisplayText(0, field("Server")), "");
+    EXPECT_EQ(list.getInt(0, TDomainItems::kGroupField), -1);
+    EXPECT_EQ(list.DisplayText(0, TDomainItems::kGroupField), "");
+    EXPECT_EQ(list.DisplayText(0, field("Verified")), "");
+    EXPECT_EQ(list.DisplayText(0, field("RegIanaId")), "");
+    EXPECT_EQ(list.DisplayText(0, field("Created")), "");
+    EXPECT_EQ(list.GetValue(0, field("Person")), TValue(""));
+    EXPECT_EQ(list.GetValue(0, field("Proxy")), TValue(0));
+}
+
+TEST_F(WhoisList, FullNamesAndTheUnknownZone) {
+    list.AppendRow("lonely", dzUnknown);
+    list.AppendRow("пример", dzruRF);
+    EXPECT_EQ(list.DisplayText(0, 0), "lonely.");
+    EXPECT_EQ(list.FullNameAce(1), "xn--e1afmkfd.xn--p1ai");
+    EXPECT_EQ(list.FullName(1), "пример.рф");
+}
+
+TEST_F(WhoisList, VerifiedAndStateCellsShowTheirTexts) {
+    list.AddNames(numbered(1), -1);
+    const int verified = field("Verified");
+    const std::vector<std::pair<int, std::string>> verifiedCases = {
+        {1, "Yes"}, {0, "No"}, {rcNotRequested, ""}};
+    for (const auto& [value, text] : verifiedCases) {
+        list.setInt(0, verified, value);
+        EXPECT_EQ(list.DisplayText(0, verified), text);
+    }
+    const std::vector<std::pair<int, std::string>> stateCases = {
+        {rcNotAvail, "n/a"},
+        {rcRequested, "Waiting..."},
+        {rcNotRequested, ""},
+        {rcWait4Request, "?"},
+        {rcErrNotAccess, "No response"},
+        {rcErrBanned, "Ban"},
+        {rcErrNotRecogn, "Unrecognized"},
+        {rcErrNotAuthorized, "Not authorized"},
+        {-9, "-9"},
+        {dsDelegated, "Registered"}};
+    for (const auto& [value, text] : stateCases) {
+        list.setInt(0, kState, value);
+        EXPECT_EQ(list.DisplayText(0, kState), text) << value;
+    }
+}
+
+TEST_F(WhoisList, GroupsShowTheirNames) {
+    list.SetGroupNames({"clients", "mine"});
+    list.AddNames(numbered(2), 1);
+    EXPECT_EQ(list.DisplayText(0, TDomainItems::kGroupField), "mine");
+    list.setInt(1, TDomainItems::kGroupField, 2);
+    EXPECT_EQ(list.DisplayText(1, TDomainItems::kGroupField), "");
+}
+
+TEST_F(WhoisList, ValuesAreConvertedToTheFieldsType) {
+    list.AddNames(numbered(1), -1);
+    list.SetValue(0, kState, TValue("5"));
+    EXPECT_EQ(state(0), 5);
+    list.SetValue(0, kState, TValue(int64_t(0xFFFFFFFD))); // 32-bit wrap: -3
+    EXPECT_EQ(state(0), rcNotRequested);
+    list.SetValue(0, kState, TValue(2.0));
+    EXPECT_EQ(list.GetValue(0, kState), TValue(2));
+    // No value means "nothing known", not 0 ("Free").
+    list.SetValue(0, kState, TValue());
+    EXPECT_EQ(state(0), rcNotRequested);
+    list.SetValue(0, field("Person"), TValue(42));
+    EXPECT_EQ(list.GetValue(0, field("Person")), TValue("42"));
+    list.SetValue(0, field("Created"), TValue(int64_t(42000)));
+    EXPECT_EQ(list.getDate(0, field("Created")), 42000.0);
+    EXPECT_EQ(list.getString(0, field("Created")), "42000");
+    // Out of range: read as empty, writes ignored, nothing crashes.
+    EXPECT_TRUE(list.GetValue(1, kState).isEmpty());
+    EXPECT_TRUE(list.GetValue(0, 99).isEmpty());
+    list.SetValue(7, kState, TValue(1));
+    list.setString(-1, 0, "x");
+}
+
+TEST_F(WhoisList, ResetRowRestoresEveryDefault) {
+    list.AddNames(numbered(1), 3);
+    list.setInt(0, kState, dsFree);
+    list.setString(0, field("Person"), "someone");
+    list.setDate(0, field("Created"), 42000.5);
+    list.setPointer(0, list.ListItemField(), 77);
+    list.ResetRow(0);
+    for (int f = 0; f < list.FieldCount(); ++f)
+        EXPECT_EQ(list.GetValue(0, f).toText(), DefaultValue(list.FieldType(f)).toText())
+            << list.Fields().Item(f).Name;
+}
+
+TEST_F(WhoisList, ListItemIsHandedToHandlersAndStoredBack) {
+    std::vector<std::pair<int, intptr_t>> seen;
+    list.OnItemAdded = [&](TDomainItems&, int row, intptr_t& item) {
+        seen.emplace_back(row, item);
+        item = 100 + row;
+    };
+    list.AddNames(numbered(3), -1);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{0, 0}, {1, 0}, {2, 0}}));
+    EXPECT_EQ(list.getPointer(2, list.ListItemField()), 102);
+
+    // No handler: the stored item is left alone.
+    list.RaiseItemChanged(1);
+    EXPECT_EQ(list.getPointer(1, list.ListItemField()), 101);
+
+    list.OnItemChanged = [&](TDomainItems&, int row, intptr_t& item) {
+        seen.emplace_back(row, item);
+        item = 0;
+    };
+    seen.clear();
+    list.RaiseItemChanged(1);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{1, 101}}));
+    EXPECT_EQ(list.getPointer(1, list.ListItemField()), 0);
+
+    // Document loading: the row is filled first, announced afterwards.
+    seen.clear();
+    const int loaded = list.AppendRow("loaded", dzNet);
+    list.setInt(loaded, kState, dsFree);
+    EXPECT_TRUE(seen.empty());
+    list.RaiseItemAdded(loaded);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{3, 0}}));
+    EXPECT_EQ(list.getPointer(loaded, list.ListItemField()), 103);
+
+    // A deleted row raises nothing more.
+    list.OnItemDeleting = [&](TDomainItems&, int row, intptr_t& item) {
+        seen.emplace_back(-row, item);
+    };
+    seen.clear();
+    list.DeleteRow(2);
+    list.DeleteRow(2);
+    list.RaiseItemChanged(2);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{-2, 102}}));
+}
+
+// The view keeps each row's index as its item; compaction must renumber every survivor.
+class Compaction : public WhoisList {
+protected:
+    void SetUp() override {
+        list.OnItemAdded = [](TDomainItems&, int row, intptr_t& item) { item = row; };
+        list.OnItemMoved = [this](TDomainItems&, int row, intptr_t& item) {
+            moves.emplace_back(int(item), row);
+            item = row;
+        };
+    }
+    std::vector<std::pair<int, int>> moves; // (old index, new index)
+};
+
+TEST_F(Compaction, RunsOnceAfterThe501stDeletionAndRenumbersEveryRow) {
+    list.AddNames(numbered(600), -1);
+    for (int row = 0; row < 500; ++row)
+        list.DeleteRow(row);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(list.RowCount(), 600);
+    EXPECT_EQ(list.DeletedCount(), 500);
+    EXPECT_TRUE(list.IsDeleted(499));
+
+    list.DeleteRow(500);
+    EXPECT_EQ(list.RowCount(), 99);
+    EXPECT_EQ(list.DeletedCount(), 0);
+    ASSERT_EQ(moves.size(), size_t(99));
+    for (int row = 0; row < 99; ++row) {
+        EXPECT_EQ(moves[size_t(row)], std::make_pair(501 + row, row));
+        EXPECT_EQ(name(row), "name" + std::to_string(501 + row));
+        EXPECT_FALSE(list.IsDeleted(row));
+    }
+    list.DeleteRow(0);
+    EXPECT_EQ(moves.size(), size_t(99)); // no second compaction
+}
+
+TEST_F(Compaction, WaitsWhileAWorkerHoldsRowIndexes) {
+    list.AddNames(numbered(700), -1);
+    list.WorkerEnter();
+    for (int row = 0; row < 501; ++row)
+        list.DeleteRow(row);
+    EXPECT_TRUE(moves.empty());
+    EXPECT_EQ(list.RowCount(), 700);
+    EXPECT_FALSE(list.CompactRows());
+    EXPECT_EQ(name(600), "name600"); // the worker's row indexes still hold
+    list.WorkerLeave();
+
+    list.DeleteRow(501); // the next deletion catches up
+    EXPECT_EQ(list.RowCount(), 198);
+    EXPECT_EQ(moves.size(), size_t(198));
+    EXPECT_EQ(name(0), "name502");
+}
+
+TEST_F(Compaction, KeepsEveryKindOfValueAcrossChunks) {
+    const int rows = 3 * TDomainItems::kChunkRows + 100;
+    list.AddNames(numbered(rows), -1);
+    const int person = field("Person"), created = field("Created"), iana = field("RegIanaId");
+    for (int row = 0; row < rows; row += 2) { // every other row scanned
+        list.setInt(row, kState, row % 8);
+        list.setString(row, person, "person" + std::to_string(row));
+        list.setDate(row, created, 40000.0 + row);
+        list.setInt(row, iana, row);
+    }
+    // Hold compaction back (as a running worker does) so that the indexes stay put.
+    list.WorkerEnter();
+    for (int row = 0; row < rows; row += 3)
+        list.DeleteRow(row);
+    list.WorkerLeave();
+    ASSERT_TRUE(list.CompactRows());
+
+    std::vector<int> survivors;
+    for (int row = 0; row < rows; ++row)
+        if (row % 3 != 0) survivors.push_back(row);
+    ASSERT_EQ(list.RowCount(), int(survivors.size()));
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const int old = survivors[size_t(row)];
+        ASSERT_EQ(name(row), "name" + std::to_string(old));
+        const bool scanned = old % 2 == 0;
+        EXPECT_EQ(state(row), scanned ? old % 8 : rcNotRequested);
+        EXPECT_EQ(list.getString(row, person), scanned ? "person" + std::to_string(old) : "");
+        EXPECT_EQ(list.getDate(row, created), scanned ? 40000.0 + old : 0.0);
+        EXPECT_EQ(list.getInt(row, iana), scanned ? old : rcNotRequested);
+        EXPECT_EQ(list.getPointer(row, list.ListItemField()), row);
+    }
+
+    // Slots freed at the end hold no leftovers: new rows come up clean.
+    const int before = list.RowCount();
+    list.AddNames(numbered(50, rows), -1);
+    for (int row = before; row < list.RowCount(); ++row) {
+        EXPECT_EQ(state(row), rcNotRequested);
+        EXPECT_EQ(list.getString(row, person), "");
+        EXPECT_EQ(list.getDate(row, created), 0.0);
+        EXPECT_FALSE(list.IsDeleted(row));
+    }
+}
+
+TEST_F(WhoisList, BuildingAgainKeepsTheCellsOfUnchangedFields) {
+    list.AddNames(numbered(2), 1);
+    list.setInt(1, kState, dsFree);
+    list.setString(1, field("Registrar"), "REG");
+    std::vector<SourceFieldSpec> specs = WhoisFieldSpecs();
+    specs[wfRegistrar].type = ftInteger; // same name, new type: starts over
+    list.BuildFields({specs, {{"Extra", ftString, "Extra", 10, true}}});
+    EXPECT_EQ(name(1), "name1");
+    EXPECT_EQ(list.getInt(1, TDomainItems::kGroupField), 1);
+    EXPECT_EQ(state(1), dsFree);
+    EXPECT_EQ(list.getInt(1, field("Registrar")), 0);
+    EXPECT_EQ(list.SourceFieldColumns(1), std::vector<int>{20});
+    EXPECT_EQ(list.getString(1, 20), "");
+    EXPECT_EQ(list.ListItemField(), 21);
+}
+
+TEST_F(WhoisList, SortingByStatePutsStatesInOrderThenRequestCodes) {
+    const std::vector<int> states = {rcRequested,   dsDelegated,    rcNotRequested, dsFree,
+                                     dsUnavailable, rcErrNotAccess, dsRegistered,   dsFree};
+    list.AddNames(numbered(int(states.size())), -1);
+    for (int row = 0; row < int(states.size()); ++row)
+        list.setInt(row, kState, states[size_t(row)]);
+    list.DeleteRow(2);
+
+    const std::vector<int> ascending = list.SortedOrder(kState, true);
+    // Equal states keep their row order (3 before 7), request codes come last.
+    EXPECT_EQ(ascending, (std::vector<int>{3, 7, 6, 1, 4, 5, 0}));
+    EXPECT_EQ(list.SortedOrder(kState, false), (std::vector<int>{0, 5, 4, 1, 6, 3, 7}));
+    for (size_t i = 1; i < ascending.size(); ++i)
+        EXPECT_LE(list.CompareRows(ascending[i - 1], ascending[i], kState), 0);
+    EXPECT_GT(list.CompareRows(0, 1, kState), 0); // "Waiting..." after "Registered"
+}
+
+TEST_F(WhoisList, SortingTextsIsByteWiseWithShorterPrefixesFirst) {
+    const std::vector<std::string> names = {
+        "b", "a", "ab", "B", "\xc3\xa9", "a", "longcommonprefix1", "longcommonprefix", "a\x01"};
+    for (const std::string& n : names)
+        list.AppendRow(n, dzCom);
+    const std::vector<int> order = list.SortedOrder(TDomainItems::kNameField, true);
+    std::vector<std::string> sorted;
+    for (int row : order)
+        sorted.push_back(name(row));
+    EXPECT_EQ(sorted,
+              (std::vector<std::string>{"B", "a", "a", "a\x01", "ab", "b", "longcommonprefix",
+                                        "longcommonprefix1", "\xc3\xa9"}));
+    EXPECT_EQ(order[1], 1); // the two "a" rows in row order
+    EXPECT_EQ(order[2], 5);
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LE(list.CompareRows(order[i - 1], order[i], 0), 0);
+    EXPECT_LT(list.CompareRows(3, 0, 0), 0); // "B" before "b"
+}
+
+TEST(DomainItemsCompare, EachTypeByItsRule) {
+    TDomainItems list;
+    const std::vector<SourceFieldSpec> specs = {{"Day", ftDate, "", 0, true},
+                                                {"Moment", ftDateTime, "", 0, true},
+                                                {"Flag", ftExBoolean, "", 0, true},
+                                                {"Number", ftReal, "", 0, true},
+                                                {"Dns", ftDNSResult, "", 0, true}};
+    const std::vector<int> at = list.BuildFields({specs})[0];
+    list.AddNames(numbered(3), -1);
+    const TDateTime day = 42000;
+    list.setDate(0, at[0], day + 0.75);
+    list.setDate(1, at[0], day + 0.25);
+    list.setDate(2, at[0], day - 1);
+    EXPECT_EQ(list.CompareRows(0, 1, at[0]), 0);
+    EXPECT_GT(list.CompareRows(0, 2, at[0]), 0);
+    EXPECT_EQ(list.SortedOrder(at[0], true), (std::vector<int>{2, 0, 1}));
+
+    list.setDate(0, at[1], day + 0.75);
+    list.setDate(1, at[1], day + 0.25);
+    EXPECT_GT(list.CompareRows(0, 1, at[1]), 0);
+
+    list.setInt(0, at[2], 1);
+    list.setInt(1, at[2], 0);
+    // Row 2 keeps -3: after Yes and No.
+    EXPECT_EQ(list.SortedOrder(at[2], true), (std::vector<int>{1, 0, 2}));
+
+    list.setReal(0, at[3], -2.5);
+    list.setReal(1, at[3], 10);
+    EXPECT_EQ(list.SortedOrder(at[3], true), (std::vector<int>{0, 2, 1}));
+
+    list.setInt(0, at[4], 5);
+    list.setInt(1, at[4], rcErrNotAccess);
+    EXPECT_EQ(list.SortedOrder(at[4], true), (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(WhoisList, StartWaitingOffersQueuedAndFailedRowsOfEnabledSources) {
+    const std::vector<int> states = {rcWait4Request, rcNotRequested, rcErrNotRecogn,
+                                     rcRequested,    dsFree,         rcErrNotAuthorized,
+                                     rcWait4Request};
+    list.AddNames(numbered(int(states.size())), -1);
+    for (int row = 0; row < int(states.size()); ++row)
+        list.setInt(row, kState, states[size_t(row)]);
+    list.DeleteRow(6);
+    std::vector<std::pair<int, int>> offers;
+    list.SetRowOffer([&](int row, int source) { offers.emplace_back(row, source); });
+
+    list.StartWaiting();
+    EXPECT_EQ(offers, (std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {5, 0}}));
+
+    offers.clear();
+    list.SetSourceEnabled(0, false);
+    list.StartWaiting();
+    EXPECT_TRUE(offers.empty());
+}
+
+TEST_F(WhoisList, StructuralChangesRefuseToRunUnderWorkers) {
+    list.AddNames(numbered(3), -1);
+    list.WorkerEnter();
+    EXPECT_THROW(list.Clear(), std::logic_error);
+    EXPECT_THROW(list.BuildFields({}), std::logic_error);
+    list.WorkerLeave();
+    list.Clear();
+    EXPECT_EQ(list.RowCount(), 0);
+    list.AddNames(numbered(1), -1);
+    EXPECT_EQ(name(0), "name0");
+    EXPECT_EQ(state(0), rcNotRequested);
+}
+
+// --- Threads (these are the cases ThreadSanitizer is run on) ---
+
+TEST_F(WhoisList, OnlyOneClaimantWinsEachRow) {
+    const int rows = 20000;
+    list.AddNames(numbered(rows), -1);
+    // Queued and failed codes can be claimed; the others never.
+    const std::vector<int> codes = {rcWait4Request, rcErrNotAccess,    rcErrBanned,
+                                    rcErrNotRecogn, rcNotRequested,    rcRequested,
+                                    dsFree,         rcErrNotAuthorized};
+    for (int row = 0; row < rows; ++row)
+        list.setInt(row, kState, codes[size_t(row) % codes.size()]);
+
+    constexpr int kThreads = 4;
+    std::vector<std::vector<int>> won(kThreads);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            while (!go.load())
+                std::this_thread::yield();
+            for (int row = 0; row < list.RowCount(); ++row)
+                if (list.TryClaimRow((row + t * 997) % rows, kState))
+                    won[size_t(t)].push_back((row + t * 997) % rows);
+        });
+    go = true;
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::vector<int> claims(size_t(rows), 0);
+    for (const auto& rowsWon : won)
+        for (int row : rowsWon)
+            ++claims[size_t(row)];
+    for (int row = 0; row < rows; ++row) {
+        const bool claimable = row % int(codes.size()) < 4;
+        ASSERT_EQ(claims[size_t(row)], claimable ? 1 : 0) << "row " << row;
+        if (claimable) {
+            EXPECT_EQ(state(row), rcRequested);
+        }
+    }
+    EXPECT_FALSE(list.TryClaimRow(rows, kState));
+    EXPECT_FALSE(list.TryClaimRow(0, field("Person"))); // not a code field
+}
+
+TEST_F(WhoisList, WorkersReadAndWriteCellsWhileRowsAreAppended) {
+    const int initial = 2 * TDomainItems::kChunkRows;
+    list.AddNames(numbered(initial), -1);
+    const int person = field("Person"), created = field("Created");
+    std::atomic<bool> appending{true};
+    std::atomic<int> mismatches{0};
+
+    // Two writers own disjoint rows (as claimed rows are); readers read everything.
+    auto writer = [&](int parity) {
+        for (int round = 0; round < 3; ++round)
+            for (int row = parity; row < initial; row += 2) {
+                list.setString(row, person,
+                               "p" + std::to_string(row) + "." + std::to_string(round));
+                list.setDate(row, created, row + round);
+                list.setInt(row, kState, round);
+            }
+    };
+    auto reader = [&] {
+        while (appending.load()) {
+            const int count = list.RowCount();
+            for (int row = 0; row < count; row += 7) {
+                const std::string text = list.getString(row, person);
+                if (!text.empty() && text.rfind("p" + std::to_string(row) + ".", 0) != 0)
+                    ++mismatches;
+                if (list.getString(row, TDomainItems::kNameField) != "name" + std::to_string(row))
+                    ++mismatches;
+                (void)list.DisplayText(row, created);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(writer, 0);
+    threads.emplace_back(writer, 1);
+    threads.emplace_back(reader);
+    for (int batch = 0; batch < 6; ++batch)
+        list.AddNames(numbered(TDomainItems::kChunkRows / 2, list.RowCount()), -1);
+    threads[0].join();
+    threads[1].join();
+    appending = false;
+    threads[2].join();
+
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(list.RowCount(), initial + 3 * TDomainItems::kChunkRows);
+    for (int row = 0; row < initial; row += 1013) {
+        EXPECT_EQ(list.getString(row, person), "p" + std::to_string(row) + ".2");
+        EXPECT_EQ(list.getDate(row, created), row + 2.0);
+    }
+    EXPECT_EQ(name(list.RowCount() - 1), "name" + std::to_string(list.RowCount() - 1));
+}
+
+TEST_F(WhoisList, FirstWritesIntoAFreshChunkFromManyThreadsKeepEveryValue) {
+    // Every thread writes its own rows of the same untouched chunk: the blocks of a
+    // field are created by whichever thread comes first, the others must use that one.
+    list.AddNames(numbered(TDomainItems::kChunkRows), -1);
+    const int registrar = field("Registrar");
+    constexpr int kThreads = 4;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int row = t; row < TDomainItems::kChunkRows; row += kThreads) {
+                list.setString(row, registrar, "r" + std::to_string(row));
+                list.setInt(row, field("RegIanaId"), row);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int row = 0; row < TDomainItems::kChunkRows; ++row) {
+        ASSERT_EQ(list.getString(row, registrar), "r" + std::to_string(row));
+        ASSERT_EQ(list.getInt(row, field("RegIanaId")), row);
+    }
+}
+
+} // namespace
+} // namespace korv
