@@ -9,8 +9,10 @@ jobs=$(nproc)
 scripts/build.sh build -DKORV_BUILD_BENCH=ON
 (cd build && ctest --output-on-failure -j"$jobs")
 
-scripts/build.sh build-asan -DKORV_SANITIZE=address,undefined -DKORV_BUILD_BENCH=OFF
+scripts/build.sh build-asan -DKORV_SANITIZE=address,undefined -DKORV_BUILD_BENCH=OFF \
+    "-DKORV_TEST_KINDS=core;engine"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L 'core|engine')
 
-scripts/build.sh build-tsan -DKORV_SANITIZE=thread -DKORV_BUILD_BENCH=OFF
+scripts/build.sh build-tsan -DKORV_SANITIZE=thread -DKORV_BUILD_BENCH=OFF \
+    -DKORV_TEST_KINDS=engine
 (cd build-tsan && ctest --output-on-failure -j"$jobs" -L engine)
