@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -364,6 +366,36 @@ TEST_F(WhoisList, SortingTextsIsByteWiseWithShorterPrefixesFirst) {
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LE(list.CompareRows(order[i - 1], order[i], 0), 0);
     EXPECT_LT(list.CompareRows(3, 0, 0), 0); // "B" before "b"
+}
+
+TEST_F(WhoisList, SortedOrderAgreesWithCompareRowsOnTextsWithLongCommonStarts) {
+    // Texts sharing a long start, differing late, some a prefix of others, some with
+    // zero and high bytes: the snapshot sort must order them exactly as CompareRows.
+    std::mt19937 random(1);
+    const std::string alphabet("ab\0\xff", 4);
+    const int registrar = field("Registrar");
+    const int rows = 3000;
+    list.AddNames(numbered(rows), -1);
+    list.DeleteRow(17);
+    for (bool someEmpty : {false, true}) {
+        for (int row = 0; row < rows; ++row) {
+            std::string text = someEmpty && row % 500 == 0 ? "" : "REGISTRAR-";
+            for (int n = std::uniform_int_distribution<int>(0, 14)(random); n > 0; --n)
+                text += alphabet[size_t(std::uniform_int_distribution<int>(0, 3)(random))];
+            list.setString(row, registrar, text);
+        }
+        for (bool ascending : {true, false}) {
+            std::vector<int> expected;
+            for (int row = 0; row < rows; ++row)
+                if (!list.IsDeleted(row)) expected.push_back(row);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                return ascending ? list.CompareRows(a, b, registrar) < 0
+                                 : list.CompareRows(b, a, registrar) < 0;
+            });
+            EXPECT_EQ(list.SortedOrder(registrar, ascending), expected)
+                << "ascending " << ascending << ", some empty " << someEmpty;
+        }
+    }
 }
 
 TEST(DomainItemsCompare, EachTypeByItsRule) {

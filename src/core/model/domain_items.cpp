@@ -29,13 +29,13 @@ template <typename T> int threeWay(const T& a, const T& b) {
     return a < b ? -1 : b < a ? 1 : 0;
 }
 
-// The first eight bytes as a big-endian number, zero-padded: comparing two of these
+// Eight bytes from `from` on as a big-endian number, zero-padded: comparing two of these
 // orders texts as a byte-wise comparison would, up to ties.
-uint64_t textPrefix(std::string_view text) {
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < text.size() ? uint8_t(text[i]) : 0u);
-    return prefix;
+uint64_t textKey(std::string_view text, size_t from) {
+    uint64_t key = 0;
+    for (size_t i = from; i < from + 8; ++i)
+        key = (key << 8) | (i < text.size() ? uint8_t(text[i]) : 0u);
+    return key;
 }
 
 // A stable sort by `compare` (three-way): equal keys keep their row order in both
@@ -704,38 +704,56 @@ std::vector<int> TDomainItems::SortedOrder(int field, bool ascending) const {
                           [](const Entry& a, const Entry& b) { return threeWay(a.key, b.key); });
     }
     case FieldStorage::Text: {
-        // One copy of every text in a single buffer; a prefix key settles most comparisons.
-        struct Entry {
-            uint64_t prefix;
-            size_t offset;
-            uint32_t length;
-            int row;
-        };
-        std::string texts;
-        std::vector<Entry> entries;
-        entries.reserve(live.size());
-        for (int row : live) {
-            const TextCell* cells = block<TextCell>(row, field);
-            std::lock_guard lock(textLock(row));
-            const std::string_view text = cells ? CompactTextView(cells[slotOf(row)]) : "";
-            entries.push_back({textPrefix(text), texts.size(), uint32_t(text.size()), row});
-            texts.append(text);
-        }
-        const auto view = [&texts](const Entry& e) {
-            return std::string_view(texts).substr(e.offset, e.length);
-        };
-        return sortedRows(entries, ascending, [&view](const Entry& a, const Entry& b) {
-            if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-            // Equal prefixes of two texts of 8 bytes or more: the rest decides.
-            const size_t skip = std::min<size_t>({8, a.length, b.length});
-            const int order = view(a).substr(skip).compare(view(b).substr(skip));
-            return order < 0 ? -1 : order > 0 ? 1 : 0;
-        });
+        return sortedByText(live, field, ascending);
     }
     case FieldStorage::None:
         break;
     }
     return live;
+}
+
+// One copy of every text in a single buffer. Texts of a column often share a start
+// ("ns1.", "REGISTRAR-"), so the key is taken after the prefix common to all of them:
+// most comparisons then end on the keys, without touching the buffer.
+std::vector<int> TDomainItems::sortedByText(const std::vector<int>& rows, int field,
+                                            bool ascending) const {
+    struct Entry {
+        uint64_t key;
+        size_t offset;
+        uint32_t length;
+        int row;
+    };
+    std::string texts;
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    size_t common = 0; // bytes every text so far shares with the first one
+    for (int row : rows) {
+        const TextCell* cells = block<TextCell>(row, field);
+        std::lock_guard lock(textLock(row));
+        const std::string_view text = cells ? CompactTextView(cells[slotOf(row)]) : "";
+        if (entries.empty()) {
+            common = text.size();
+        } else {
+            const std::string_view shared = std::string_view(texts).substr(0, common);
+            common =
+                size_t(std::mismatch(shared.begin(), shared.end(), text.begin(), text.end()).first -
+                       shared.begin());
+        }
+        entries.push_back({0, texts.size(), uint32_t(text.size()), row});
+        texts.append(text);
+    }
+    const auto view = [&texts](const Entry& e) {
+        return std::string_view(texts).substr(e.offset, e.length);
+    };
+    for (Entry& entry : entries)
+        entry.key = textKey(view(entry), common);
+    return sortedRows(entries, ascending, [&](const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key < b.key ? -1 : 1;
+        // Equal keys: the bytes before `skip` are equal, the rest decides.
+        const size_t skip = std::min<size_t>({common + 8, a.length, b.length});
+        const int order = view(a).substr(skip).compare(view(b).substr(skip));
+        return order < 0 ? -1 : order > 0 ? 1 : 0;
+    });
 }
 
 // ---------------------------------------------------------------- events

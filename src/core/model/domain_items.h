@@ -213,6 +213,7 @@ private:
     void resetCells(int row);
     void raise(const ItemEvent& handler, int row);
 
+    std::vector<int> sortedByText(const std::vector<int>& rows, int field, bool ascending) const;
     void ensureCompactionTargets(int oldCount);
     void moveRow(int from, int to);
 
