@@ -35,6 +35,7 @@ TEST(ListImport, ReportsAFileThatCannotBeRead) {
     std::string error;
     EXPECT_FALSE(ImportDomainListFile((dir.path() / "missing.txt").string(), names, error));
     EXPECT_NE(error.find("missing.txt"), std::string::npos);
+    EXPECT_FALSE(ImportDomainListFile(dir.path().string(), names, error)) << "a folder";
     const auto file = dir.write("list.txt", "a.com\nb.net\n");
     ASSERT_TRUE(ImportDomainListFile(file.string(), names, error));
     EXPECT_EQ(names.size(), 2u);

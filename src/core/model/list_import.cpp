@@ -1,9 +1,8 @@
 #include "model/list_import.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace korv {
 
@@ -41,19 +40,32 @@ TDomainArray ImportDomainListText(std::string_view text) {
     return AddDomainsFromLines(lines);
 }
 
-bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
         error = path + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": read error";
+    std::string data;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        data.append(buffer, n);
+    // A folder opens but fails on the first read (EISDIR).
+    const int readError = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(file);
+    if (readError != 0) {
+        error = path + ": " + std::strerror(readError);
         return false;
     }
-    names = ImportDomainListText(text.str());
+    text = std::move(data);
+    return true;
+}
+
+bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error) {
+    std::string text;
+    if (!ReadTextFile(path, text, error)) return false;
+    names = ImportDomainListText(text);
     return true;
 }
 

@@ -20,6 +20,9 @@ TDomainArray AddDomainsFromLines(const std::vector<std::string_view>& lines);
 // positions 1 to 3 leaves the line whole.
 std::string_view ImportedLineText(std::string_view line);
 
+// The whole file as bytes; false with "path: reason" in `error` when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+
 // The names of an imported file's text (bytes as they are, no code-page conversion).
 TDomainArray ImportDomainListText(std::string_view text);
 // Reads and converts a file; false with a message in `error` when it cannot be read.

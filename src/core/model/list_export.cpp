@@ -1,0 +1,236 @@
+#include "model/list_export.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/domain_items.h"
+#include "settings/ini_file.h"
+
+namespace korv {
+namespace {
+
+constexpr std::string_view kAddressSection = "DomainAddress";
+constexpr std::string_view kFieldsSection = "Fields";
+
+// The settings reader trims blanks around a value, which would turn the default "; " into
+// ";" and a tab into nothing. Such values are stored between double quotes, and so is a
+// value that is itself wrapped in them; reading removes one pair.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string storedText(std::string_view value) {
+    const bool blankAtEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (!blankAtEnd && !quoted) return std::string(value);
+    return '"' + std::string(value) + '"';
+}
+
+std::string readText(const IniFile& settings, std::string_view section, std::string_view key,
+                     std::string_view def) {
+    std::string value = settings.readString(section, key, def);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+// Writes to a temporary file beside the target and renames it into place on commit(), so
+// the target is either the old file or the complete new one. Unlike WriteFileAtomically it
+// streams, so a long list is never held in memory twice.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(std::string path) : path_(std::move(path)) {}
+    ~ReplacingFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool open(std::string& error) {
+        std::string temp = path_ + ".tmp-XXXXXX";
+        fd_ = ::mkstemp(temp.data());
+        if (fd_ < 0) return fail(errno, error);
+        temp_ = std::move(temp);
+        // mkstemp makes the file private; an export gets the usual mode.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+        return true;
+    }
+
+    bool write(std::string_view data, std::string& error) {
+        while (!data.empty()) {
+            const ssize_t n = ::write(fd_, data.data(), data.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return fail(errno, error);
+            }
+            data.remove_prefix(size_t(n));
+        }
+        return true;
+    }
+
+    bool commit(std::string& error) {
+        if (::fsync(fd_) != 0) return fail(errno, error);
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return fail(errno, error);
+        if (::rename(temp_.c_str(), path_.c_str()) != 0) return fail(errno, error);
+        temp_.clear();
+        return true;
+    }
+
+private:
+    bool fail(int err, std::string& error) const {
+        error = path_ + ": " + std::strerror(err);
+        return false;
+    }
+
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
+constexpr size_t kFlushBytes = 1 << 20;
+
+} // namespace
+
+int32_t FieldsMask(const std::bitset<kExportColumnLimit>& fields) {
+    uint32_t mask = 0;
+    for (size_t bit = 0; bit < kStoredColumnLimit; ++bit)
+        if (fields[bit]) mask |= uint32_t{1} << bit;
+    return int32_t(mask);
+}
+
+std::bitset<kExportColumnLimit> FieldsFromMask(int32_t mask) {
+    return std::bitset<kExportColumnLimit>(uint32_t(mask));
+}
+
+void ReadSaveDomainListOptions(const IniFile& settings, TSaveDomainListOptions& options) {
+    const TSaveDomainListOptions defaults;
+    options.Prefix = readText(settings, kAddressSection, "Prefix", defaults.Prefix);
+    options.DomainEnd = readText(settings, kAddressSection, "End", defaults.DomainEnd);
+    options.OnlySelected = settings.readBool(kFieldsSection, "OnlySelected", defaults.OnlySelected);
+    options.FieldDelimiter =
+        readText(settings, kFieldsSection, "FieldDelimiter", defaults.FieldDelimiter);
+    // Written as a signed 32-bit number; its unsigned spelling is taken too.
+    const long long mask =
+        settings.readInteger(kFieldsSection, "Fields", FieldsMask(defaults.Fields));
+    options.Fields = mask >= INT32_MIN && mask <= UINT32_MAX
+                         ? FieldsFromMask(int32_t(uint32_t(mask)))
+                         : defaults.Fields;
+    options.TextQuote = readText(settings, kFieldsSection, "TextQuote", defaults.TextQuote);
+}
+
+void WriteSaveDomainListOptions(IniFile& settings, const TSaveDomainListOptions& options) {
+    settings.writeString(kAddressSection, "Prefix", storedText(options.Prefix));
+    settings.writeString(kAddressSection, "End", storedText(options.DomainEnd));
+    settings.writeBool(kFieldsSection, "OnlySelected", options.OnlySelected);
+    settings.writeString(kFieldsSection, "FieldDelimiter", storedText(options.FieldDelimiter));
+    settings.writeInteger(kFieldsSection, "Fields", FieldsMask(options.Fields));
+    settings.writeString(kFieldsSection, "TextQuote", storedText(options.TextQuote));
+}
+
+bool ReadSaveDomainListOptions(const std::string& settingsPath, TSaveDomainListOptions& options,
+                               std::string& error) {
+    IniFile settings(settingsPath);
+    if (!settings.error().empty()) {
+        error = settings.error();
+        return false;
+    }
+    ReadSaveDomainListOptions(settings, options);
+    return true;
+}
+
+bool WriteSaveDomainListOptions(const std::string& settingsPath,
+                                const TSaveDomainListOptions& options, std::string& error) {
+    IniFile settings(settingsPath);
+    if (!settings.error().empty()) {
+        // Saving over a file that could not be read would lose its other settings.
+        error = settings.error();
+        return false;
+    }
+    WriteSaveDomainListOptions(settings, options);
+    if (settings.save()) return true;
+    error = settings.error();
+    return false;
+}
+
+DelimiterItem DelimiterItemOf(std::string_view delimiter) {
+    if (!delimiter.empty() && delimiter.front() == '\t') return DelimiterItem::Tab;
+    if (!delimiter.empty() && delimiter.front() == ',') return DelimiterItem::Comma;
+    return DelimiterItem::Semicolon;
+}
+
+std::string_view DelimiterText(DelimiterItem item) {
+    switch (item) {
+    case DelimiterItem::Comma:
+        return ", ";
+    case DelimiterItem::Tab:
+        return "\t";
+    case DelimiterItem::Semicolon:
+        break;
+    }
+    return "; ";
+}
+
+std::vector<int> RowsInListOrder(const TDomainItems& list) {
+    std::vector<int> rows;
+    rows.reserve(size_t(list.RowCount()));
+    for (int row = 0; row < list.RowCount(); ++row)
+        if (!list.IsDeleted(row)) rows.push_back(row);
+    return rows;
+}
+
+std::vector<int> ExportedFields(const TDomainItems& list, const TSaveDomainListOptions& options) {
+    const TDomainColTable& table = list.ColumnTable();
+    std::vector<int> fields;
+    for (size_t column = 1; column < table.size() && column < kExportColumnLimit; ++column)
+        if (options.Fields[column]) fields.push_back(table[column].FieldIndex);
+    return fields;
+}
+
+void AppendExportLine(const TDomainItems& list, const TSaveDomainListOptions& options,
+                      const std::vector<int>& columns, int row, std::string& out) {
+    const std::string& quote = options.TextQuote;
+    out += quote;
+    out += options.Prefix;
+    out += list.FullName(row);
+    out += options.DomainEnd;
+    out += quote;
+    for (int field : columns) {
+        out += options.FieldDelimiter;
+        out += quote;
+        out += list.DisplayText(row, field);
+        out += quote;
+    }
+    out += "\r\n";
+}
+
+bool ExportDomainList(const TDomainItems& list, const TSaveDomainListOptions& options,
+                      const std::vector<int>& rows, const std::function<bool(int row)>& isSelected,
+                      const std::string& path, std::string& error) {
+    ReplacingFile file(path);
+    if (!file.open(error)) return false;
+    const std::vector<int> columns = ExportedFields(list, options);
+    std::string buffer;
+    buffer.reserve(kFlushBytes + 4096);
+    for (int row : rows) {
+        if (list.IsDeleted(row)) continue;
+        if (options.OnlySelected && isSelected && !isSelected(row)) continue;
+        AppendExportLine(list, options, columns, row, buffer);
+        if (buffer.size() >= kFlushBytes) {
+            if (!file.write(buffer, error)) return false;
+            buffer.clear();
+        }
+    }
+    return file.write(buffer, error) && file.commit(error);
+}
+
+} // namespace korv
