@@ -282,3 +282,40 @@ TEST_F(ScanTest, PauseStopsWorkersPromptlyAndStopClearsQueuedRows) {
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(rig.state(row), rcNotRequested) << row;
 }
+
+TEST_F(ScanTest, AWorkerWalksTheListAsOftenAsItsSourcesPassCount) {
+    FakeWhois silent({"--action", "hang"});
+    PointServersAt(silent.hostPort());
+
+    ScanRig rig;
+    rig.whois().TimeOut = 100;
+    rig.addNames({"first.msk.ru", "second.msk.ru"});
+    for (int passes : {1, 3}) {
+        rig.whois().PassCount = passes;
+        for (int row = 0; row < 2; ++row)
+            rig.list().setInt(row, rig.stateField(), rcWait4Request);
+        const size_t before = silent.queries().size();
+        rig.list().StartWaiting(); // one offer; the worker wraps around by itself
+        ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }));
+        EXPECT_EQ(silent.queries().size() - before, size_t(2 * passes)) << passes << " passes";
+    }
+}
+
+TEST_F(ScanTest, NoMoreWorkersRunThanMaxThreads) {
+    replies.write("default.msk.ru", kRegionalFree);
+    FakeWhois server({"--replies", replies.path().string(), "--delay", "50"});
+    PointServersAt(server.hostPort());
+
+    ScanRig rig;
+    rig.manager().MaxThreads = 1;
+    rig.addNames({"a.ru", "b.com", "c.msk.ru", "d.ru"});
+    rig.control().StartScan(false, false);
+    int most = 0;
+    ASSERT_TRUE(rig.runUntil([&] {
+        most = std::max(most, rig.whois().RunningCount());
+        return rig.control().Tick(), rig.control().PassesDone();
+    }));
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(rig.state(0), dsFree);
+    EXPECT_EQ(rig.state(3), dsFree);
+}

@@ -53,7 +53,12 @@ bool TKorvThread::Start() {
 void* TKorvThread::ThreadMain(void* self) {
     auto* worker = static_cast<TKorvThread*>(self);
     lowerThreadPriority();
-    worker->Execute();
+    try {
+        worker->Execute();
+    } catch (...) {
+        // A failed request ends this worker only; its row keeps "Waiting..." and no
+        // other worker takes it again in this scan.
+    }
     // The source takes the cell back on the main thread; it joins and frees us.
     TKorvScanner* source = worker->Source;
     source->Manager->dispatcher().post([source, worker] { source->WorkerFinished(worker); });
