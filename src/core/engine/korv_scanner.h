@@ -76,7 +76,7 @@ public:
     std::string Caption;
     TScanManager* Manager = nullptr;
     std::atomic<int> PassCount{1};
-    int TimeOut = 5000;
+    std::atomic<int> TimeOut{5000}; // read by workers before each request
     int NoReplyCount = 3;
     std::string SourceUrl;
     std::string WebLookupUrl;
