@@ -94,7 +94,7 @@ private:
     RecordNumber readRecordNumber(ByteCursor& body, int field);
     PendingValue storedNumber(int field, const RecordNumber& number);
     [[noreturn]] void damaged(const std::string& what) const;
-    std::string fieldName(int field) const { return list_.Fields().Item(field).Name; }
+    const std::string& fieldName(int field) const { return list_.Fields().Item(field).Name; }
     static int32_t count(ByteCursor& cursor, std::string_view what);
 
     TDomainItems& list_;

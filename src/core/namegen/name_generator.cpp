@@ -136,7 +136,7 @@ bool GenerateNames(const NameGenParams& params, TDomainArray& out) {
                 if (batch.names().empty()) continue;
                 for (TDomainZone zone : zones)
                     for (const std::string& name : batch.names())
-                        out.emplace_back(name, zone, batch.flags());
+                        out.push_back(TDomainName{name, zone, batch.flags()});
             }
     out.shrink_to_fit();
     return true;
