@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -11,10 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "arg_parser.h"
+#include "cell_json.h"
 #include "command.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
 #include "json_text.h"
+#include "model/document_file.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
 #include "model/field_types.h"
@@ -77,25 +80,8 @@ void showProgress(const TScanManager& manager, const TDomainItems& list, double 
     std::fflush(stderr);
 }
 
-// Dates as ISO text (null when none), texts escaped where they are not UTF-8.
-nlohmann::json cellJson(const TDomainItems& list, int row, int field) {
-    switch (list.FieldType(field)) {
-    case ftString:
-        return JsonText(list.getString(row, field));
-    case ftDate:
-    case ftDateTime: {
-        const TDateTime date = list.getDate(row, field);
-        return date == 0 ? nlohmann::json() : nlohmann::json(FormatIsoDateTime(date));
-    }
-    case ftReal:
-        return list.getReal(row, field);
-    default:
-        return list.getInt(row, field);
-    }
-}
-
 std::string cellTsv(const TDomainItems& list, int row, int field) {
-    nlohmann::json value = cellJson(list, row, field);
+    nlohmann::json value = CellJson(list, row, field);
     std::string text = value.is_null()     ? std::string()
                        : value.is_string() ? value.get<std::string>()
                                            : value.dump();
@@ -130,7 +116,7 @@ void printResults(const TScanManager& manager, const TDomainItems& list, bool ts
                               {"state", state},
                               {"stateText", StateText(state)}};
         for (int i = 0; i < whois.FieldCount(); ++i)
-            out[whois.Field(i).name] = cellJson(list, row, whois.FieldColumn(i));
+            out[whois.Field(i).name] = CellJson(list, row, whois.FieldColumn(i));
         std::cout << out.dump() << '\n';
     }
 }
@@ -138,7 +124,7 @@ void printResults(const TScanManager& manager, const TDomainItems& list, bool ts
 } // namespace
 
 int RunCheck(const Args& args) {
-    ArgParser parser({"--settings", "--max-threads", "--timeout", "--format"});
+    ArgParser parser({"--settings", "--max-threads", "--timeout", "--format", "--document"});
     if (!parser.parse(args)) return BadInput(parser.error());
     long long maxThreads = -1, timeout = -1;
     if (!parser.intValue("--max-threads", 1, 10000, maxThreads) ||
@@ -148,9 +134,13 @@ int RunCheck(const Args& args) {
     if (format != "jsonl" && format != "tsv")
         return BadInput("--format must be jsonl or tsv, not \"" + format + "\"");
 
+    // With a document, names come from it and from the list files given (no stdin).
+    const std::optional<std::string> documentPath = parser.value("--document");
     TDomainArray names;
     std::string error;
-    if (!readNames(parser.positional(), names, error)) return BadInput(error);
+    if ((!documentPath || !parser.positional().empty()) &&
+        !readNames(parser.positional(), names, error))
+        return BadInput(error);
 
     const std::string settingsPath =
         parser.value("--settings").value_or(DefaultSettingsPath(ProgramFolder() + "/korv-cli"));
@@ -167,6 +157,9 @@ int RunCheck(const Args& args) {
     if (timeout > 0) manager.Source(0).TimeOut = int(timeout);
 
     TDomainItems& list = manager.NewList();
+    if (documentPath && std::filesystem::exists(*documentPath) &&
+        LoadDocument(list, *documentPath, error) != dlSuccess)
+        return BadInput(error);
     list.AddNames(names, -1);
     ScanControl control(manager, list);
 
@@ -180,7 +173,9 @@ int RunCheck(const Args& args) {
     auto nextShow = started;
     bool stopped = false;
 
-    control.StartScan(false, false);
+    // A document keeps what earlier runs found: scan only the rows not known yet, so an
+    // interrupted scan resumes where it stopped.
+    control.StartScan(false, documentPath.has_value());
     while (!control.PassesDone()) {
         dispatcher.runFor(std::chrono::milliseconds(10));
         const auto now = Clock::now();
@@ -205,6 +200,12 @@ int RunCheck(const Args& args) {
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
 
+    bool documentSaved = true;
+    if (documentPath && !SaveDocument(list, manager, *documentPath, error)) {
+        std::fprintf(stderr, "korv-cli: could not save the document: %s\n", error.c_str());
+        documentSaved = false;
+    }
+
     printResults(manager, list, format == "tsv");
     std::cout.flush();
 
@@ -218,11 +219,12 @@ int RunCheck(const Args& args) {
         return kExitFailure;
     }
     if (stopped) std::fprintf(stderr, "korv-cli: scan stopped\n");
-    return kExitOk;
+    return documentSaved ? kExitOk : kExitFailure;
 }
 
 static const CommandRegistration registration{
     "check", RunCheck,
-    "[FILE...] [--settings FILE] [--max-threads N] [--timeout MS] [--format jsonl|tsv]"};
+    "[FILE...] [--document FILE.krv] [--settings FILE] [--max-threads N] [--timeout MS] "
+    "[--format jsonl|tsv]"};
 
 } // namespace korv::cli

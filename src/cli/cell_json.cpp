@@ -1,0 +1,25 @@
+#include "cell_json.h"
+
+#include "json_text.h"
+#include "model/date_time.h"
+#include "model/domain_items.h"
+
+namespace korv::cli {
+
+nlohmann::json CellJson(const TDomainItems& list, int row, int field) {
+    switch (list.FieldType(field)) {
+    case ftString:
+        return JsonText(list.getString(row, field));
+    case ftDate:
+    case ftDateTime: {
+        const TDateTime date = list.getDate(row, field);
+        return date == 0 ? nlohmann::json() : nlohmann::json(FormatIsoDateTime(date));
+    }
+    case ftReal:
+        return list.getReal(row, field);
+    default:
+        return list.getInt(row, field);
+    }
+}
+
+} // namespace korv::cli

@@ -1,0 +1,197 @@
+// Documents through korv-cli: krv create, krv dump and check --document against fakewhois,
+// including a scan that is interrupted and resumed.
+
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/fake_whois.h"
+#include "support/temp_dir.h"
+
+using namespace korv::test;
+using nlohmann::json;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs korv-cli with a shell command line after the program name; stderr is dropped.
+CliRun runCli(const std::string& arguments, const std::string& input = "") {
+    TempDir dir;
+    const auto in = dir.write("stdin", input);
+    const std::string command =
+        std::string(KORV_CLI_PATH) + " " + arguments + " <" + in.string() + " 2>/dev/null";
+    CliRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::vector<json> jsonLines(const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(json::parse(line));
+    return lines;
+}
+
+std::string settingsFor(const TempDir& dir, const FakeWhois& server) {
+    std::string ini = "[WhoisServers]\n";
+    for (int i = 0; i < 10; ++i)
+        ini += "Host" + std::to_string(i) + "=" + server.hostPort() + "\n";
+    return dir.write("korv.ini", ini).string();
+}
+
+// The header line and the rows of `krv dump`, which must succeed.
+std::vector<json> dump(const std::string& document) {
+    const CliRun run = runCli("krv dump " + document);
+    EXPECT_EQ(run.exitCode, 0);
+    return jsonLines(run.out);
+}
+
+std::vector<std::string> queriedNames(const FakeWhois& server, size_t from = 0) {
+    std::vector<std::string> names;
+    const auto queries = server.queries();
+    for (size_t i = from; i < queries.size(); ++i)
+        names.push_back(queries[i].name);
+    return names;
+}
+
+} // namespace
+
+TEST(CliKrv, CreateDumpCheckAndDumpAgain) {
+    TempDir dir;
+    dir.write("replies/taken.msk.ru", "Domain Name: TAKEN.MSK.RU\r\n"
+                                      "Registry Expiry Date: 2099-04-24T00:00:00Z\r\n"
+                                      "Sponsoring Registrar: EXAMPLE-REG\r\n");
+    dir.write("replies/default", "Domain not found.\r\n");
+    FakeWhois server({"--replies", (dir.path() / "replies").string()});
+    const std::string settings = settingsFor(dir, server);
+    const auto names = dir.write("names.txt", "taken.msk.ru,extra\r\nfree.msk.ru\r\nnothing\r\n");
+    const std::string doc = (dir.path() / "scan.krv").string();
+
+    ASSERT_EQ(runCli("krv create " + doc + " " + names.string()).exitCode, 0);
+    auto lines = dump(doc);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["formatVersion"], 9);
+    EXPECT_EQ(lines[0]["rowCount"], 2);
+    EXPECT_EQ(lines[0]["columns"][0]["field"], "DomainName");
+    EXPECT_EQ(lines[1]["DomainName"], "taken");
+    EXPECT_EQ(lines[1]["State"], -3);
+    EXPECT_FALSE(lines[1].contains("ListItem"));
+
+    const CliRun check = runCli("check --document " + doc + " --settings " + settings);
+    ASSERT_EQ(check.exitCode, 0);
+    EXPECT_EQ(jsonLines(check.out).size(), 2u);
+    lines = dump(doc);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1]["State"], 2) << "registered";
+    EXPECT_EQ(lines[1]["Registrar"], "EXAMPLE-REG");
+    EXPECT_EQ(lines[1]["PaidTill"], "2099-04-24T00:00:00");
+    EXPECT_EQ(lines[1]["Server"], 9);
+    EXPECT_EQ(lines[2]["State"], 0) << "free";
+    EXPECT_EQ(lines[2]["Created"], nullptr);
+    EXPECT_EQ(server.queries().size(), 2u);
+
+    // Names of a list join the document; only they are asked, the known rows stay.
+    const auto more = dir.write("more.txt", "new.msk.ru\n");
+    ASSERT_EQ(runCli("check " + more.string() + " --document " + doc + " --settings " + settings)
+                  .exitCode,
+              0);
+    EXPECT_EQ(queriedNames(server, 2), std::vector<std::string>{"new.msk.ru"});
+    lines = dump(doc);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["rowCount"], 3);
+    EXPECT_EQ(lines[1]["State"], 2);
+    EXPECT_EQ(lines[3]["DomainName"], "new");
+    EXPECT_EQ(lines[3]["State"], 0);
+}
+
+TEST(CliKrv, CreateReadsStdinAndBadInputExitsWithTwo) {
+    TempDir dir;
+    const std::string doc = (dir.path() / "stdin.krv").string();
+    ASSERT_EQ(runCli("krv create " + doc, "пример.рф\nexample.com\n").exitCode, 0);
+    const auto lines = dump(doc);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1]["DomainName"], "пример");
+    EXPECT_EQ(lines[1]["DomainZone"], 8);
+
+    const auto text = dir.write("list.txt", "example.com\n");
+    EXPECT_EQ(runCli("krv dump " + text.string()).exitCode, 2) << "not a document";
+    EXPECT_EQ(runCli("krv dump " + (dir.path() / "missing.krv").string()).exitCode, 2);
+    EXPECT_EQ(runCli("krv dump").exitCode, 2);
+    EXPECT_EQ(runCli("krv").exitCode, 2);
+    EXPECT_EQ(runCli("krv explode " + doc).exitCode, 2);
+    EXPECT_EQ(runCli("krv create " + (dir.path() / "no/folder.krv").string(), "a.com\n").exitCode,
+              2);
+    EXPECT_EQ(runCli("krv create " + doc + " " + (dir.path() / "missing.txt").string()).exitCode,
+              2);
+    EXPECT_EQ(runCli("check --document " + text.string()).exitCode, 2);
+    EXPECT_EQ(dir.read("list.txt"), "example.com\n") << "a file that is no document is kept";
+
+    // A damaged document shows the rows before the damage, then fails.
+    const std::string whole = dir.read("stdin.krv");
+    dir.write("cut.krv", whole.substr(0, whole.size() - 5));
+    const CliRun cut = runCli("krv dump " + (dir.path() / "cut.krv").string());
+    EXPECT_EQ(cut.exitCode, 2);
+    EXPECT_EQ(jsonLines(cut.out).size(), 2u);
+}
+
+TEST(CliKrv, AnInterruptedScanResumesWithTheRowsNotYetKnown) {
+    TempDir dir;
+    dir.write("replies/default", "Domain not found.\r\n");
+    dir.write("rules.json", R"({"stuck.msk.ru": {"action": "hang"}})");
+    FakeWhois server({"--replies", (dir.path() / "replies").string(), "--rules",
+                      (dir.path() / "rules.json").string()});
+    const std::string settings = settingsFor(dir, server);
+    const std::string doc = (dir.path() / "resume.krv").string();
+    ASSERT_EQ(runCli("krv create " + doc, "first.msk.ru\nstuck.msk.ru\nlast.msk.ru\n").exitCode, 0);
+
+    const std::string command = "exec " + std::string(KORV_CLI_PATH) + " check --document " + doc +
+                                " --timeout 60000 --settings " + settings +
+                                " >/dev/null 2>/dev/null";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    server.waitForQueries(2, 10000);
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(queriedNames(server), (std::vector<std::string>{"first.msk.ru", "stuck.msk.ru"}));
+
+    auto lines = dump(doc);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1]["State"], 0);
+    EXPECT_LT(lines[2]["State"].get<int>(), -1) << "the interrupted row is not known";
+    EXPECT_EQ(lines[3]["State"], -3);
+
+    dir.write("rules.json", "{}");
+    server.reloadRules();
+    ASSERT_EQ(runCli("check --document " + doc + " --settings " + settings).exitCode, 0);
+    EXPECT_EQ(queriedNames(server, 2), (std::vector<std::string>{"stuck.msk.ru", "last.msk.ru"}));
+    lines = dump(doc);
+    ASSERT_EQ(lines.size(), 4u);
+    for (size_t row = 1; row < 4; ++row)
+        EXPECT_EQ(lines[row]["State"], 0) << lines[row]["DomainName"];
+}
