@@ -1,13 +1,8 @@
 #include "model/list_export.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "model/atomic_file_writer.h"
 #include "model/domain_items.h"
 #include "settings/ini_file.h"
 
@@ -38,64 +33,6 @@ std::string readText(const IniFile& settings, std::string_view section, std::str
         value = value.substr(1, value.size() - 2);
     return value;
 }
-
-// Writes to a temporary file beside the target and renames it into place on commit(), so
-// the target is either the old file or the complete new one. Unlike WriteFileAtomically it
-// streams, so a long list is never held in memory twice.
-class ReplacingFile {
-public:
-    explicit ReplacingFile(std::string path) : path_(std::move(path)) {}
-    ~ReplacingFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!temp_.empty()) ::unlink(temp_.c_str());
-    }
-    ReplacingFile(const ReplacingFile&) = delete;
-    ReplacingFile& operator=(const ReplacingFile&) = delete;
-
-    bool open(std::string& error) {
-        std::string temp = path_ + ".tmp-XXXXXX";
-        fd_ = ::mkstemp(temp.data());
-        if (fd_ < 0) return fail(errno, error);
-        temp_ = std::move(temp);
-        // mkstemp makes the file private; an export gets the usual mode.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd_, 0666 & ~mask);
-        return true;
-    }
-
-    bool write(std::string_view data, std::string& error) {
-        while (!data.empty()) {
-            const ssize_t n = ::write(fd_, data.data(), data.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return fail(errno, error);
-            }
-            data.remove_prefix(size_t(n));
-        }
-        return true;
-    }
-
-    bool commit(std::string& error) {
-        if (::fsync(fd_) != 0) return fail(errno, error);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return fail(errno, error);
-        if (::rename(temp_.c_str(), path_.c_str()) != 0) return fail(errno, error);
-        temp_.clear();
-        return true;
-    }
-
-private:
-    bool fail(int err, std::string& error) const {
-        error = path_ + ": " + std::strerror(err);
-        return false;
-    }
-
-    std::string path_;
-    std::string temp_;
-    int fd_ = -1;
-};
 
 constexpr size_t kFlushBytes = 1 << 20;
 
@@ -216,8 +153,9 @@ void AppendExportLine(const TDomainItems& list, const TSaveDomainListOptions& op
 bool ExportDomainList(const TDomainItems& list, const TSaveDomainListOptions& options,
                       const std::vector<int>& rows, const std::function<bool(int row)>& isSelected,
                       const std::string& path, std::string& error) {
-    ReplacingFile file(path);
-    if (!file.open(error)) return false;
+    // Streamed, so a long list is never held in memory twice.
+    AtomicFileWriter file(path);
+    if (!file.Open(error)) return false;
     const std::vector<int> columns = ExportedFields(list, options);
     std::string buffer;
     buffer.reserve(kFlushBytes + 4096);
@@ -226,11 +164,11 @@ bool ExportDomainList(const TDomainItems& list, const TSaveDomainListOptions& op
         if (options.OnlySelected && isSelected && !isSelected(row)) continue;
         AppendExportLine(list, options, columns, row, buffer);
         if (buffer.size() >= kFlushBytes) {
-            if (!file.write(buffer, error)) return false;
+            if (!file.Write(buffer, error)) return false;
             buffer.clear();
         }
     }
-    return file.write(buffer, error) && file.commit(error);
+    return file.Write(buffer, error) && file.Commit(error);
 }
 
 } // namespace korv

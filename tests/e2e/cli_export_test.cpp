@@ -1,0 +1,142 @@
+// korv-cli export: a saved document out as delimited text, with the settings file's export
+// keys as defaults and the command line's options over them.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/dispatcher.h"
+#include "engine/scan_manager.h"
+#include "model/document_file.h"
+#include "model/domain_codes.h"
+#include "model/domain_items.h"
+#include "support/temp_dir.h"
+
+namespace korv::test {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CliExport : public ::testing::Test {
+protected:
+    // Three rows with a note and a state, saved as a document.
+    CliExport() {
+        LoopDispatcher dispatcher;
+        TScanManager manager(dispatcher);
+        TDomainItems& list = manager.NewList();
+        list.AddNames({{"alpha", dzCom, 0}, {"beta", dzNet, 0}, {"пример", dzruRF, 0}}, -1);
+        list.setString(0, TDomainItems::kNoteField, "say \"hi\"; now");
+        list.setInt(1, list.FieldIndex("State"), dsFree);
+        list.DeleteRow(2);
+        list.AddNames({{"gamma", dzOrg, 0}}, -1);
+        std::string error;
+        EXPECT_TRUE(SaveDocument(list, manager, document, error)) << error;
+        dir.write("empty.ini", "");
+    }
+
+    // `arguments` are shell words after "korv-cli export".
+    CliRun Export(const std::string& arguments) const {
+        const std::string errPath = (dir.path() / "stderr").string();
+        const std::string command =
+            Quoted(KORV_CLI_PATH) + " export " + arguments + " 2>" + Quoted(errPath);
+        CliRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return run;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.out.append(buffer, n);
+        const int status = pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.err = dir.read("stderr");
+        return run;
+    }
+
+    std::string settings(const std::string& ini) const {
+        return " --settings " + Quoted(dir.write("korv.ini", ini).string());
+    }
+
+    TempDir dir;
+    std::string document = (dir.path() / "list.krv").string();
+    std::string empty = " --settings " + Quoted((dir.path() / "empty.ini").string());
+};
+
+TEST_F(CliExport, DefaultsGiveThePrefixedNameZoneAndGroupInListOrder) {
+    const std::string out = (dir.path() / "out.txt").string();
+    const CliRun run = Export(Quoted(document) + " " + Quoted(out) + empty);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(dir.read("out.txt"), "www.alpha.com; com; \r\n"
+                                   "www.beta.net; net; \r\n"
+                                   "www.gamma.org; org; \r\n");
+}
+
+TEST_F(CliExport, ADocumentMadeByKrvCreateExportsItsNamesInListOrder) {
+    const std::string made = (dir.path() / "made.krv").string();
+    const std::string names = dir.write("names.txt", "B.com,x,y\r\nno-dot\nпример.рф\n").string();
+    const std::string create = Quoted(KORV_CLI_PATH) + " krv create " + Quoted(made) + " " +
+                               Quoted(names) + " 2>/dev/null";
+    ASSERT_EQ(std::system(create.c_str()), 0);
+    const CliRun run =
+        Export(Quoted(made) + " - --prefix '' --columns 0,1,3 --quote \"'\"" + empty);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "'b.com'; 'com'; ''\r\n'пример.рф'; 'рф'; ''\r\n");
+}
+
+TEST_F(CliExport, TheSettingsFileGivesTheDefaultsAndOptionsOverrideThem) {
+    const std::string ini = "[DomainAddress]\nPrefix=\nEnd=/\n"
+                            "[Fields]\nFieldDelimiter=\"\t\"\nTextQuote=\"\nFields=24\n"
+                            "OnlySelected=1\n";
+    CliRun run = Export(Quoted(document) + " -" + settings(ini));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "\"alpha.com/\"\t\"say \"hi\"; now\"\t\"\"\r\n"
+                       "\"beta.net/\"\t\"\"\t\"Free\"\r\n"
+                       "\"gamma.org/\"\t\"\"\t\"\"\r\n")
+        << "columns 3 and 4 (Note, State); every row although only selected ones are asked for";
+
+    run = Export(Quoted(document) + " - --columns 0,4 --delimiter ,  --quote '' --prefix " +
+                 "http:// --end ''" + settings(ini));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "http://alpha.com,\r\nhttp://beta.net,Free\r\nhttp://gamma.org,\r\n");
+    EXPECT_EQ(dir.read("korv.ini"), ini) << "options are for this run only";
+}
+
+TEST_F(CliExport, BadInputGivesOneLineAndExitCode2) {
+    dir.write("out.txt", "previous");
+    const std::string out = " " + Quoted((dir.path() / "out.txt").string());
+    const std::string notADocument = Quoted(dir.write("list.txt", "a.com\n").string());
+    for (const std::string& arguments :
+         {Quoted(document), Quoted(document) + out + " --columns 1,x",
+          Quoted(document) + out + " --columns 99", Quoted(document) + out + " --columns 1,",
+          Quoted(document) + out + " --unknown 1", notADocument + out,
+          Quoted((dir.path() / "missing.krv").string()) + out}) {
+        const CliRun run = Export(arguments + empty);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_EQ(run.err.find("korv-cli: "), 0u) << arguments;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+    EXPECT_EQ(dir.read("out.txt"), "previous");
+
+    const CliRun run =
+        Export(Quoted(document) + " " + Quoted((dir.path() / "no" / "out.txt").string()) + empty);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no/out.txt"), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace korv::test
