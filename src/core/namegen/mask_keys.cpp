@@ -1,6 +1,7 @@
 #include "namegen/mask_keys.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -168,9 +169,12 @@ MaskKeysLoad LoadMaskKeys(const std::string& path, MaskKeyTable& table, std::str
         error = path + ": is a folder";
         return MaskKeysLoad::failed;
     }
-    if (status.type() == fs::file_type::regular && fs::file_size(path, ec) > kMaxKeyFileSize) {
-        error = path + ": too large for a key table";
-        return MaskKeysLoad::failed;
+    if (status.type() == fs::file_type::regular) {
+        const std::uintmax_t size = fs::file_size(path, ec);
+        if (!ec && size > kMaxKeyFileSize) {
+            error = path + ": too large for a key table";
+            return MaskKeysLoad::failed;
+        }
     }
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
