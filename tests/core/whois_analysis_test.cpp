@@ -947,5 +947,22 @@ TEST(BeAndFamilyReplies, NameServerSection) {
     EXPECT_EQ(r.Email, "a@example.be");
 }
 
+TEST(ComRegistryReply, TheCurrentFormatGivesTheSameFields) {
+    Analysis a = AnalyzeFile(dzCom, 7, "whois.verisign-grs.com/com_registered_current.txt");
+    EXPECT_TRUE(a.understood);
+    const WhoisResult& r = a.result;
+    EXPECT_EQ(r.State, dsDelegated);
+    EXPECT_EQ(r.Registrar, "Example Registrar, LLC") << "not the registrar's whois host";
+    EXPECT_EQ(r.RegIanaId, 9999);
+    EXPECT_EQ(r.RegDmnId, "1234567890_DOMAIN_COM-VRSN");
+    EXPECT_EQ(Iso(r.Created), "2001-07-20T04:05:06");
+    EXPECT_EQ(Iso(r.PaidTill), "2027-07-20T04:05:06");
+    EXPECT_EQ(Iso(r.Updated), "2025-06-19T09:18:01");
+
+    Analysis expired = AnalyzeFile(dzCom, 8, "whois.verisign-grs.com/com_registered_current.txt",
+                                   {}, Day(2028, 1, 1));
+    EXPECT_EQ(expired.result.State, dsNotRenewed) << "the current expiry key decides too";
+}
+
 } // namespace
 } // namespace korv

@@ -367,6 +367,26 @@ bool AnalyzeRuReply(const WhoisReply& r, WhoisResult& out) {
     return state != rcErrNotRecogn;
 }
 
+// The com registry has renamed keys since its pattern set was made: the
+// registrar's host is "Registrar WHOIS Server" (which the prefix "Registrar"
+// would take for the registrar), the expiry is "Registry Expiry Date" in ISO
+// form, and the IANA ID is "Registrar IANA ID". Read those too, so that replies
+// of both generations give the same fields.
+bool UsesComRegistryPatterns(const TWhoisServer& s) {
+    return s.NotFoundText == "No match for";
+}
+
+void ReadCurrentComKeys(const WhoisReply& r, WhoisResult& out) {
+    if (!UsesComRegistryPatterns(r.server)) return;
+    const std::string registrar =
+        FindValue(r.lines, std::string(r.server.RegistrarKey) + ":", false, true, true);
+    if (!registrar.empty()) out.Registrar = registrar;
+    if (out.Created == 0) out.Created = DateOfKey(r.lines, 1, r.server.CreatedKey);
+    if (out.PaidTill == 0) out.PaidTill = DateOfKey(r.lines, 1, "Registry Expiry Date");
+    if (out.Updated == 0) out.Updated = DateOfKey(r.lines, 1, r.server.UpdatedKey);
+    if (out.RegIanaId < 0) out.RegIanaId = IanaIdOf(FindValueLast(r.lines, "Registrar IANA ID"));
+}
+
 bool AnalyzeGenericReply(const WhoisReply& r, WhoisResult& out) {
     out.State = rcErrNotRecogn;
     // With a referral the registry knew the name, whatever the registrar says.
@@ -387,6 +407,7 @@ bool AnalyzeGenericReply(const WhoisReply& r, WhoisResult& out) {
     out.RegDmnId = FindValueLast(r.lines, r.server.DomainIdKey);
     out.RegIanaId = IanaIdOf(FindValueLast(r.lines, r.server.IanaIdKey));
     ReadDates(r, out);
+    ReadCurrentComKeys(r, out);
     ApplyStatusWords(r, out);
     if (!r.referralHost.empty()) ReadReferralReply(r, out);
     ClearPlaceholderDates(out);
