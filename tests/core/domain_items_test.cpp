@@ -320,9 +320,9 @@ TEST_F(WhoisList, BuildingAgainKeepsTheCellsOfUnchangedFields) {
     list.AddNames(numbered(2), 1);
     list.setInt(1, kState, dsFree);
     list.setString(1, field("Registrar"), "REG");
-    std::vector<SourceFieldSpec> specs = WhoisFieldSpecs();
-    specs[wfRegistrar].type = ftInteger; // same name, new type: starts over
-    list.BuildFields({specs, {{"Extra", ftString, "Extra", 10, true}}});
+    std::vector<SourceFieldSpec> fieldSpecs = WhoisFieldSpecs();
+    fieldSpecs[wfRegistrar].type = ftInteger; // same name, new type: starts over
+    list.BuildFields({fieldSpecs, {{"Extra", ftString, "Extra", 10, true}}});
     EXPECT_EQ(name(1), "name1");
     EXPECT_EQ(list.getInt(1, TDomainItems::kGroupField), 1);
     EXPECT_EQ(state(1), dsFree);
@@ -400,12 +400,12 @@ TEST_F(WhoisList, SortedOrderAgreesWithCompareRowsOnTextsWithLongCommonStarts) {
 
 TEST(DomainItemsCompare, EachTypeByItsRule) {
     TDomainItems list;
-    const std::vector<SourceFieldSpec> specs = {{"Day", ftDate, "", 0, true},
+    const std::vector<SourceFieldSpec> fieldSpecs = {{"Day", ftDate, "", 0, true},
                                                 {"Moment", ftDateTime, "", 0, true},
                                                 {"Flag", ftExBoolean, "", 0, true},
                                                 {"Number", ftReal, "", 0, true},
                                                 {"Dns", ftDNSResult, "", 0, true}};
-    const std::vector<int> at = list.BuildFields({specs})[0];
+    const std::vector<int> at = list.BuildFields({fieldSpecs})[0];
     list.AddNames(numbered(3), -1);
     const TDateTime day = 42000;
     list.setDate(0, at[0], day + 0.75);

@@ -215,23 +215,23 @@ TEST(TValueConversion, AsTheCallerAsks) {
 }
 
 TEST(WhoisFieldSpecs, SixteenFieldsInTheirFixedOrder) {
-    const std::vector<SourceFieldSpec> specs = WhoisFieldSpecs();
-    ASSERT_EQ(specs.size(), size_t(kWhoisFieldCount));
+    const std::vector<SourceFieldSpec> fieldSpecs = WhoisFieldSpecs();
+    ASSERT_EQ(fieldSpecs.size(), size_t(kWhoisFieldCount));
     const std::vector<std::string> names = {"State",     "Server",  "Proxy",        "RequestTime",
                                             "Verified",  "Person",  "Organization", "Email",
                                             "Registrar", "Created", "PaidTill",     "Freedate",
                                             "NServer",   "Updated", "RegDmnId",     "RegIanaId"};
-    for (size_t i = 0; i < specs.size(); ++i)
-        EXPECT_EQ(specs[i].name, names[i]);
-    EXPECT_EQ(specs[wfState].type, ftDomainState);
-    EXPECT_EQ(specs[wfState].caption, "Status");
-    EXPECT_EQ(specs[wfState].width, 100);
-    EXPECT_FALSE(specs[wfServer].visible);
-    EXPECT_FALSE(specs[wfProxy].visible);
-    EXPECT_FALSE(specs[wfRequestTime].visible);
-    EXPECT_EQ(specs[wfVerified].type, ftExBoolean);
-    EXPECT_EQ(specs[wfPaidTill].caption, "Expires");
-    EXPECT_EQ(specs[wfRegIanaId].type, ftRequestCode);
+    for (size_t i = 0; i < fieldSpecs.size(); ++i)
+        EXPECT_EQ(fieldSpecs[i].name, names[i]);
+    EXPECT_EQ(fieldSpecs[wfState].type, ftDomainState);
+    EXPECT_EQ(fieldSpecs[wfState].caption, "Status");
+    EXPECT_EQ(fieldSpecs[wfState].width, 100);
+    EXPECT_FALSE(fieldSpecs[wfServer].visible);
+    EXPECT_FALSE(fieldSpecs[wfProxy].visible);
+    EXPECT_FALSE(fieldSpecs[wfRequestTime].visible);
+    EXPECT_EQ(fieldSpecs[wfVerified].type, ftExBoolean);
+    EXPECT_EQ(fieldSpecs[wfPaidTill].caption, "Expires");
+    EXPECT_EQ(fieldSpecs[wfRegIanaId].type, ftRequestCode);
 
     // "Email" is the one caption a translation never changes.
     SetTranslator([](std::string_view, std::string_view) { return std::string("X"); });

@@ -38,10 +38,10 @@ TScanManager::~TScanManager() {
 TDomainItems& TScanManager::NewList() {
     lists_.push_back(std::make_unique<TDomainItems>());
     TDomainItems& list = *lists_.back();
-    std::vector<std::vector<SourceFieldSpec>> specs;
+    std::vector<std::vector<SourceFieldSpec>> fieldSpecs;
     for (const auto& source : sources_)
-        specs.push_back(source->Fields());
-    const auto& columns = list.BuildFields(specs);
+        fieldSpecs.push_back(source->Fields());
+    const auto& columns = list.BuildFields(fieldSpecs);
     for (size_t s = 0; s < sources_.size(); ++s) {
         for (size_t i = 0; i < columns[s].size(); ++i)
             sources_[s]->SetFieldColumn(int(i), columns[s][i]);

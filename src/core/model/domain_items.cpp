@@ -77,7 +77,7 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
     if (ActiveWorkers() > 0)
         throw std::logic_error("the field list cannot change while workers run");
 
-    std::vector<SourceFieldSpec> specs = {
+    std::vector<SourceFieldSpec> fieldSpecs = {
         {"DomainName", ftString, Text(Str::domain), 125, true},
         {"DomainZone", ftDomainZone, Text(Str::zone), 45, true},
         {"Group", ftGroups, Text(Str::group), 125, true},
@@ -86,21 +86,21 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
     std::vector<std::vector<int>> sourceColumns;
     for (const auto& source : sources) {
         sourceColumns.emplace_back();
-        for (const SourceFieldSpec& spec : source) {
-            sourceColumns.back().push_back(int(specs.size()));
-            specs.push_back(spec);
-            if (!IsValidFieldType(specs.back().type)) specs.back().type = ftUnknown;
+        for (const SourceFieldSpec& fieldSpec : source) {
+            sourceColumns.back().push_back(int(fieldSpecs.size()));
+            fieldSpecs.push_back(fieldSpec);
+            if (!IsValidFieldType(fieldSpecs.back().type)) fieldSpecs.back().type = ftUnknown;
         }
     }
-    specs.push_back({"ListItem", ftPointer, "ListItem pointer", 5, false});
+    fieldSpecs.push_back({"ListItem", ftPointer, "ListItem pointer", 5, false});
 
     // Cells of a field that keeps its name and type stay with their rows.
-    std::vector<int> oldOf(specs.size(), -1);
+    std::vector<int> oldOf(fieldSpecs.size(), -1);
     std::vector<uint8_t> taken(columns_.size(), 0);
-    for (size_t j = 0; j < specs.size(); ++j)
+    for (size_t j = 0; j < fieldSpecs.size(); ++j)
         for (int i = 0; i < fields_.Count(); ++i)
-            if (!taken[size_t(i)] && fields_.Item(i).Name == specs[j].name &&
-                columns_[size_t(i)].type == specs[j].type) {
+            if (!taken[size_t(i)] && fields_.Item(i).Name == fieldSpecs[j].name &&
+                columns_[size_t(i)].type == fieldSpecs[j].type) {
                 oldOf[j] = i;
                 taken[size_t(i)] = 1;
                 break;
@@ -108,10 +108,10 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
 
     std::vector<std::unique_ptr<std::atomic<void*>[]>> newBlocks;
     for (int c = 0; c < chunkCount_; ++c)
-        newBlocks.emplace_back(new std::atomic<void*>[specs.size()]());
+        newBlocks.emplace_back(new std::atomic<void*>[fieldSpecs.size()]());
     for (int c = 0; c < chunkCount_; ++c) {
         Chunk& chunk = *directory_[size_t(c)].load();
-        for (size_t j = 0; j < specs.size(); ++j)
+        for (size_t j = 0; j < fieldSpecs.size(); ++j)
             if (oldOf[j] >= 0) newBlocks[size_t(c)][j].store(chunk.blocks[size_t(oldOf[j])].load());
         for (size_t i = 0; i < columns_.size(); ++i)
             if (!taken[i]) freeBlock(chunk.blocks[i].load(), columns_[i].storage);
@@ -120,9 +120,9 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
 
     fields_.Clear();
     columns_.clear();
-    for (const SourceFieldSpec& spec : specs) {
-        fields_.Add(spec.name, spec.type, spec.caption, spec.width, spec.visible);
-        columns_.push_back({spec.type, StorageOf(spec.type), DefaultInt(spec.type)});
+    for (const SourceFieldSpec& fieldSpec : fieldSpecs) {
+        fields_.Add(fieldSpec.name, fieldSpec.type, fieldSpec.caption, fieldSpec.width, fieldSpec.visible);
+        columns_.push_back({fieldSpec.type, StorageOf(fieldSpec.type), DefaultInt(fieldSpec.type)});
     }
     listItemField_ = fields_.Count() - 1;
     fields_.ListItemDef = &fields_.Item(listItemField_);

@@ -5,7 +5,7 @@
 namespace korv {
 
 std::vector<SourceFieldSpec> WhoisFieldSpecs() {
-    std::vector<SourceFieldSpec> specs = {
+    std::vector<SourceFieldSpec> fieldSpecs = {
         {"State", ftDomainState, Text(Str::domainstatus), 100, true},
         {"Server", ftServer, Text(Str::server), 60, false},
         {"Proxy", ftInteger, Text(Str::proxy), 0, false},
@@ -23,7 +23,7 @@ std::vector<SourceFieldSpec> WhoisFieldSpecs() {
         {"RegDmnId", ftString, Text(Str::regdmnid), 80, true},
         {"RegIanaId", ftRequestCode, Text(Str::regianaid), 70, true},
     };
-    return specs;
+    return fieldSpecs;
 }
 
 } // namespace korv

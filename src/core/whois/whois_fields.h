@@ -29,7 +29,7 @@ enum WhoisField : int {
     kWhoisFieldCount
 };
 
-// The sixteen specs, captions in the current language.
+// The sixteen fieldSpecs, captions in the current language.
 std::vector<SourceFieldSpec> WhoisFieldSpecs();
 
 } // namespace korv
