@@ -623,14 +623,16 @@ void fillScanned(TDomainItems& list, int rows) {
 }
 
 TEST_F(DocumentFile, RoundTripKeepsLiveRowsColumnsAndGroups) {
-    fillScanned(list, 1500);
+    // Several read windows' worth of rows, and one row larger than a window.
+    fillScanned(list, 6000);
+    list.setString(2, field("Note"), std::string(3 << 20, 'n'));
     list.setString(3, 0, "пример");
     list.setString(4, field("Person"), std::string("\xff\xfe not UTF-8", 13));
     list.SetGroupNames({"one", "", "три"});
     list.ColumnTable()[2].Width = 321;
     list.ColumnTable()[5].Visible = false;
     list.ColumnTable()[0].Caption = std::string(60, 'c'); // longer than the record holds
-    for (int row : {0, 10, 11, 1499})
+    for (int row : {0, 10, 11, 5999})
         list.DeleteRow(row);
 
     TempDir dir;
@@ -641,7 +643,7 @@ TEST_F(DocumentFile, RoundTripKeepsLiveRowsColumnsAndGroups) {
     loaded.BuildFields({WhoisFieldSpecs()});
     ASSERT_EQ(LoadDocument(loaded, path, error, &info), dlSuccess) << error;
     EXPECT_EQ(info.formatVersion, 9);
-    EXPECT_EQ(info.rowCount, 1496);
+    EXPECT_EQ(info.rowCount, 5996);
     EXPECT_EQ(info.programId, "Korv");
     EXPECT_EQ(info.fieldTypes.size(), size_t(list.FieldCount()));
     ASSERT_EQ(info.sources.size(), 1u);
@@ -649,7 +651,7 @@ TEST_F(DocumentFile, RoundTripKeepsLiveRowsColumnsAndGroups) {
     EXPECT_EQ(info.sources[0].slotCount, 10);
     EXPECT_EQ(info.sources[0].fieldTypes.size(), 16u);
     EXPECT_EQ(info.columns[0].caption, std::string(50, 'c'));
-    ASSERT_EQ(loaded.RowCount(), 1496);
+    ASSERT_EQ(loaded.RowCount(), 5996);
     int row = 0;
     for (int original = 0; original < list.RowCount(); ++original) {
         if (list.IsDeleted(original)) continue;
@@ -736,11 +738,21 @@ TEST_F(DocumentFile, AFailedSaveLeavesThePreviousFileIntact) {
     EXPECT_EQ(loaded.RowCount(), 200);
 }
 
-TEST_F(DocumentFile, MissingFilesAndFoldersAreReadErrors) {
+TEST_F(DocumentFile, FilesThatCannotBeReadWholeAreReadErrors) {
     TempDir dir;
     EXPECT_EQ(LoadDocument(list, (dir.path() / "none.krv").string(), error), dlReadError);
     EXPECT_NE(error.find("none.krv"), std::string::npos);
     EXPECT_EQ(LoadDocument(list, dir.path().string(), error), dlReadError);
+
+    DocSpec spec;
+    for (int i = 0; i < 3; ++i)
+        spec.rows.push_back({"row" + std::to_string(i), dzCom, scannedCells()});
+    DocLayout at;
+    const std::string whole = buildDocument(spec, &at);
+    const auto cut = dir.write("cut.krv", whole.substr(0, at.rowStarts[2] + 30));
+    EXPECT_EQ(LoadDocument(list, cut.string(), error, &info), dlReadError);
+    EXPECT_NE(error.find("cut.krv: damaged document: row 3 of 3"), std::string::npos) << error;
+    EXPECT_EQ(list.RowCount(), 2);
 }
 
 } // namespace
