@@ -57,21 +57,4 @@ ByteCursor DocumentInput::take(uint64_t n, std::string_view what) {
     return cursor;
 }
 
-void DocumentInput::skip(uint64_t n, std::string_view what) {
-    requireLeft(n, what);
-    if (n <= end_ - begin_) {
-        begin_ += size_t(n);
-        return;
-    }
-    const uint64_t target = position() + n;
-    begin_ = end_ = 0;
-    data_ = {};
-    in_->clear();
-    in_->seekg(std::streamoff(target));
-    if (!*in_)
-        throw DocumentFormatError("cannot read " + std::string(what) + " at byte " +
-                                  std::to_string(target));
-    streamPos_ = target;
-}
-
 } // namespace korv

@@ -24,7 +24,6 @@ public:
     // A cursor over the next n bytes, valid until the next call. Throws
     // DocumentFormatError naming `what` when fewer are left or they cannot be read.
     ByteCursor take(uint64_t n, std::string_view what);
-    void skip(uint64_t n, std::string_view what);
 
 private:
     void requireLeft(uint64_t n, std::string_view what) const;
