@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/scan_manager.h"
 #include "model/document_file.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
@@ -18,15 +19,11 @@ namespace {
 
 using namespace korv;
 
+// The description the program itself writes: that of its scan manager's sources.
 std::vector<DocumentSourceInfo> whoisSource() {
-    DocumentSourceInfo source;
-    source.caption = source.name = "Whois";
-    source.passCount = 3;
-    source.slotCount = 10;
-    source.proxyCount = 1;
-    for (const SourceFieldSpec& spec : WhoisFieldSpecs())
-        source.fieldTypes.push_back(spec.type);
-    return {source};
+    LoopDispatcher dispatcher;
+    TScanManager manager(dispatcher);
+    return DescribeSources(manager);
 }
 
 void fillScanned(TDomainItems& list) {

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "engine/scan_manager.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
 #include "model/zones.h"
@@ -128,7 +129,7 @@ struct DocRow {
     std::vector<Cell> extra;           // values beyond the known fields
 };
 
-struct DocSpec {
+struct DocShape {
     std::string magic = "korv document";
     int32_t major = 0, version = 9, release = 0;
     std::vector<std::string> groups;
@@ -166,30 +167,30 @@ void writeCell(Bytes& b, const Cell& cell, TFieldType type) {
         cell);
 }
 
-std::string buildDocument(const DocSpec& spec, DocLayout* layout = nullptr) {
+std::string buildDocument(const DocShape& doc, DocLayout* layout = nullptr) {
     DocLayout local;
     DocLayout& at = layout ? *layout : local;
-    const std::vector<std::string> fields = fileFields(spec.version);
-    const std::vector<std::string> columns = fileColumns(spec.version);
-    const int fieldCount = int(fields.size()) + spec.extraFields;
+    const std::vector<std::string> fields = fileFields(doc.version);
+    const std::vector<std::string> columns = fileColumns(doc.version);
+    const int fieldCount = int(fields.size()) + doc.extraFields;
     Bytes b;
-    b.shortText(spec.magic, 20).i32(spec.major).i32(spec.version).i32(spec.release);
+    b.shortText(doc.magic, 20).i32(doc.major).i32(doc.version).i32(doc.release);
 
     at.info = b.size();
     b.shortText("Tester", 20).i32(1).i32(2).i32(3);
-    b.i32(spec.rowCountOverride.value_or(int32_t(spec.rows.size())));
-    b.i32(spec.columnCountOverride.value_or(int32_t(columns.size())));
-    b.i32(spec.groupCountOverride.value_or(int32_t(spec.groups.size())));
+    b.i32(doc.rowCountOverride.value_or(int32_t(doc.rows.size())));
+    b.i32(doc.columnCountOverride.value_or(int32_t(columns.size())));
+    b.i32(doc.groupCountOverride.value_or(int32_t(doc.groups.size())));
     b.zeros(61);
 
     at.columns = b.size();
     for (size_t i = 0; i < columns.size(); ++i) {
         b.shortText("Caption " + columns[i], 50);
-        if (spec.version >= 7) b.byte(i % 2 == 0 ? 1 : 0);
+        if (doc.version >= 7) b.byte(i % 2 == 0 ? 1 : 0);
         b.i32(int32_t(i)).i32(int32_t(1000 + i));
     }
     at.groups = b.size();
-    for (const std::string& group : spec.groups)
+    for (const std::string& group : doc.groups)
         b.longText(group);
 
     at.fields = b.size();
@@ -204,7 +205,7 @@ std::string buildDocument(const DocSpec& spec, DocLayout* layout = nullptr) {
         b.i32(ftInteger).zeros(5);
 
     at.rows = b.size();
-    for (const DocRow& row : spec.rows) {
+    for (const DocRow& row : doc.rows) {
         Bytes body;
         body.longText(row.name);
         if (row.zone) body.i32(*row.zone);
@@ -293,17 +294,17 @@ protected:
 TEST_F(DocumentFile, EveryVersionLoadsItsValuesIntoTheCurrentFields) {
     for (int version = 2; version <= 9; ++version) {
         SCOPED_TRACE("version " + std::to_string(version));
-        DocSpec spec;
-        spec.version = version;
-        spec.groups = {"first", "second"};
-        spec.rows.push_back({"example", dzCom, scannedCells()});
-        spec.rows.push_back({"другой", 8, {{"State", Int8{dsFree}}}});
+        DocShape doc;
+        doc.version = version;
+        doc.groups = {"first", "second"};
+        doc.rows.push_back({"example", dzCom, scannedCells()});
+        doc.rows.push_back({"другой", 8, {{"State", Int8{dsFree}}}});
         TDomainItems fresh;
         fresh.BuildFields({WhoisFieldSpecs()});
         list.Clear();
         list.BuildFields({WhoisFieldSpecs()}); // fresh column table for every version
 
-        ASSERT_EQ(load(buildDocument(spec)), dlSuccess) << error;
+        ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
         EXPECT_EQ(info.formatVersion, version);
         ASSERT_EQ(list.RowCount(), 2);
         EXPECT_EQ(list.getString(0, 0), "example");
@@ -353,22 +354,22 @@ TEST_F(DocumentFile, FileFieldsMapOntoCurrentFieldsByVersion) {
 }
 
 TEST_F(DocumentFile, MagicIsComparedIgnoringCaseAndAceNamesAreShownInUnicode) {
-    DocSpec spec;
-    spec.magic = "KORV Document";
-    spec.rows.push_back({"xn--e1afmkfd", 8, {}});
-    spec.rows.push_back({"xn--ab@c", dzCom, {}});
-    ASSERT_EQ(load(buildDocument(spec)), dlSuccess) << error;
+    DocShape doc;
+    doc.magic = "KORV Document";
+    doc.rows.push_back({"xn--e1afmkfd", 8, {}});
+    doc.rows.push_back({"xn--ab@c", dzCom, {}});
+    ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
     EXPECT_EQ(list.getString(0, 0), "пример");
     EXPECT_EQ(list.FullName(0), "пример.рф");
     EXPECT_EQ(list.getString(1, 0), "xn--ab@c") << "undecodable ACE stays as stored";
 }
 
 TEST_F(DocumentFile, UnknownTrailingValuesArePassedOverByRowSize) {
-    DocSpec spec;
-    spec.extraFields = 3;
-    spec.rows.push_back({"first", dzCom, scannedCells(), {Int32{77}, Text{"future"}, Real{1.5}}});
-    spec.rows.push_back({"second", dzCom, {{"State", Int8{dsFree}}}, {Text{"x"}}});
-    ASSERT_EQ(load(buildDocument(spec)), dlSuccess) << error;
+    DocShape doc;
+    doc.extraFields = 3;
+    doc.rows.push_back({"first", dzCom, scannedCells(), {Int32{77}, Text{"future"}, Real{1.5}}});
+    doc.rows.push_back({"second", dzCom, {{"State", Int8{dsFree}}}, {Text{"x"}}});
+    ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
     ASSERT_EQ(list.RowCount(), 2);
     EXPECT_EQ(list.getString(0, field("RegDmnId")), "123_DOMAIN_RU");
     EXPECT_EQ(list.getInt(0, field("RegIanaId")), 1234);
@@ -377,15 +378,15 @@ TEST_F(DocumentFile, UnknownTrailingValuesArePassedOverByRowSize) {
 }
 
 TEST_F(DocumentFile, ShortRowsKeepDefaultsForWhatTheyDoNotCarry) {
-    DocSpec spec;
-    spec.rows.push_back({"nozone", std::nullopt, {}});
+    DocShape doc;
+    doc.rows.push_back({"nozone", std::nullopt, {}});
     // Body: name, zone, Group, Note and State only.
     Bytes body;
     body.longText("partial").i32(dzCom);
     writeCell(body, Int32{0}, ftGroups);
     writeCell(body, Text{"n"}, ftString);
     writeCell(body, Int8{dsFree}, ftDomainState);
-    std::string bytes = buildDocument(spec);
+    std::string bytes = buildDocument(doc);
     Bytes extra;
     extra.i64(int64_t(body.size())).raw(body.data);
     bytes += extra.data;
@@ -405,18 +406,18 @@ TEST_F(DocumentFile, OddNumericValueTypesAreConverted) {
         std::memcpy(&bits, &v, 8);
         return bits;
     };
-    DocSpec spec;
-    spec.rows.push_back({"odd",
-                         dzCom,
-                         {{"State", Record{2, 0xFFFF}},          // int16 -1
-                          {"Server", Record{17, 200}},           // uint8
-                          {"Proxy", Record{20, 12345}},          // int64
-                          {"Verified", Record{11, 0xFFFF}},      // boolean true = -1
-                          {"RegIanaId", Record{5, bitsOf(7.6)}}, // float, rounded
-                          {"Created", Record{7, bitsOf(40000.25)}},
-                          {"PaidTill", Record{3, 41000}},       // integer into a date
-                          {"Updated", Record{6, 450000000}}}}); // currency: 45000.0000
-    ASSERT_EQ(load(buildDocument(spec)), dlSuccess) << error;
+    DocShape doc;
+    doc.rows.push_back({"odd",
+                        dzCom,
+                        {{"State", Record{2, 0xFFFF}},          // int16 -1
+                         {"Server", Record{17, 200}},           // uint8
+                         {"Proxy", Record{20, 12345}},          // int64
+                         {"Verified", Record{11, 0xFFFF}},      // boolean true = -1
+                         {"RegIanaId", Record{5, bitsOf(7.6)}}, // float, rounded
+                         {"Created", Record{7, bitsOf(40000.25)}},
+                         {"PaidTill", Record{3, 41000}},       // integer into a date
+                         {"Updated", Record{6, 450000000}}}}); // currency: 45000.0000
+    ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
     EXPECT_EQ(list.getInt(0, field("State")), -1);
     EXPECT_EQ(list.getInt(0, field("Server")), 200);
     EXPECT_EQ(list.getInt(0, field("Proxy")), 12345);
@@ -433,10 +434,10 @@ TEST_F(DocumentFile, EachRowIsAnnouncedOnceItsValuesAreIn) {
         states.push_back(l.getInt(row, field("State")));
         item = 100 + row;
     };
-    DocSpec spec;
-    spec.rows.push_back({"a", dzCom, {{"State", Int8{dsFree}}}});
-    spec.rows.push_back({"b", dzCom, {{"State", Int8{rcErrBanned}}}});
-    ASSERT_EQ(load(buildDocument(spec)), dlSuccess) << error;
+    DocShape doc;
+    doc.rows.push_back({"a", dzCom, {{"State", Int8{dsFree}}}});
+    doc.rows.push_back({"b", dzCom, {{"State", Int8{rcErrBanned}}}});
+    ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
     EXPECT_EQ(states, (std::vector<int>{dsFree, rcErrBanned}));
     EXPECT_EQ(list.getPointer(1, list.ListItemField()), 101);
 }
@@ -463,13 +464,13 @@ TEST_F(DocumentFile, UnrecognisedAndUnsupportedFilesLeaveTheListAlone) {
     list.SetGroupNames({"kept group"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        DocSpec spec;
-        spec.magic = c.magic;
-        spec.major = c.major;
-        spec.version = c.version;
-        spec.groups = {"new group"};
-        spec.rows.push_back({"new", dzCom, {}});
-        EXPECT_EQ(load(buildDocument(spec)), c.expected);
+        DocShape doc;
+        doc.magic = c.magic;
+        doc.major = c.major;
+        doc.version = c.version;
+        doc.groups = {"new group"};
+        doc.rows.push_back({"new", dzCom, {}});
+        EXPECT_EQ(load(buildDocument(doc)), c.expected);
         EXPECT_FALSE(error.empty());
         ASSERT_EQ(list.RowCount(), 1);
         EXPECT_EQ(list.getString(0, 0), "kept");
@@ -482,12 +483,12 @@ TEST_F(DocumentFile, UnrecognisedAndUnsupportedFilesLeaveTheListAlone) {
 }
 
 TEST_F(DocumentFile, AFileCutShortKeepsTheRowsReadBeforeTheCut) {
-    DocSpec spec;
-    spec.groups = {"g"};
+    DocShape doc;
+    doc.groups = {"g"};
     for (int i = 0; i < 3; ++i)
-        spec.rows.push_back({"row" + std::to_string(i), dzCom, scannedCells()});
+        doc.rows.push_back({"row" + std::to_string(i), dzCom, scannedCells()});
     DocLayout at;
-    const std::string whole = buildDocument(spec, &at);
+    const std::string whole = buildDocument(doc, &at);
     struct Cut {
         const char* where;
         size_t length;
@@ -523,7 +524,7 @@ TEST_F(DocumentFile, AFileCutShortKeepsTheRowsReadBeforeTheCut) {
 }
 
 TEST_F(DocumentFile, ImpossibleCountsSizesAndValuesAreReportedNotTrusted) {
-    DocSpec base;
+    DocShape base;
     for (int i = 0; i < 2; ++i)
         base.rows.push_back({"row" + std::to_string(i), dzCom, scannedCells()});
     DocLayout at;
@@ -572,11 +573,11 @@ TEST_F(DocumentFile, ImpossibleCountsSizesAndValuesAreReportedNotTrusted) {
 
 TEST_F(DocumentFile, DatesThatCannotBeShownAreRefused) {
     for (double date : {std::nan(""), double(INFINITY), 1e300, -1e9, 2958466.0}) {
-        DocSpec spec;
-        spec.rows.push_back({"ok", dzCom, {{"Created", Real{40000}}}});
-        spec.rows.push_back({"bad", dzCom, {{"Created", Real{date}}}});
+        DocShape doc;
+        doc.rows.push_back({"ok", dzCom, {{"Created", Real{40000}}}});
+        doc.rows.push_back({"bad", dzCom, {{"Created", Real{date}}}});
         SCOPED_TRACE(date);
-        EXPECT_EQ(load(buildDocument(spec)), dlReadError);
+        EXPECT_EQ(load(buildDocument(doc)), dlReadError);
         EXPECT_EQ(list.RowCount(), 1);
         EXPECT_NE(error.find("Created"), std::string::npos) << error;
     }
@@ -585,16 +586,11 @@ TEST_F(DocumentFile, DatesThatCannotBeShownAreRefused) {
 // ---------------------------------------------------------------------------------------
 // Writing
 
+// The description the program itself writes: that of its scan manager's sources.
 std::vector<DocumentSourceInfo> whoisSource() {
-    DocumentSourceInfo source;
-    source.caption = "Whois";
-    source.name = "Whois";
-    source.passCount = 3;
-    source.slotCount = 10;
-    source.proxyCount = 1;
-    for (const SourceFieldSpec& spec : WhoisFieldSpecs())
-        source.fieldTypes.push_back(spec.type);
-    return {source};
+    LoopDispatcher dispatcher;
+    TScanManager manager(dispatcher);
+    return DescribeSources(manager);
 }
 
 // Every field of every row with a value of its own.
@@ -744,11 +740,11 @@ TEST_F(DocumentFile, FilesThatCannotBeReadWholeAreReadErrors) {
     EXPECT_NE(error.find("none.krv"), std::string::npos);
     EXPECT_EQ(LoadDocument(list, dir.path().string(), error), dlReadError);
 
-    DocSpec spec;
+    DocShape doc;
     for (int i = 0; i < 3; ++i)
-        spec.rows.push_back({"row" + std::to_string(i), dzCom, scannedCells()});
+        doc.rows.push_back({"row" + std::to_string(i), dzCom, scannedCells()});
     DocLayout at;
-    const std::string whole = buildDocument(spec, &at);
+    const std::string whole = buildDocument(doc, &at);
     const auto cut = dir.write("cut.krv", whole.substr(0, at.rowStarts[2] + 30));
     EXPECT_EQ(LoadDocument(list, cut.string(), error, &info), dlReadError);
     EXPECT_NE(error.find("cut.krv: damaged document: row 3 of 3"), std::string::npos) << error;
