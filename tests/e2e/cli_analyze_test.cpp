@@ -1,52 +1,24 @@
 // korv-cli analyze: a saved reply in, one JSON line out.
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace korv::test {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out; // stdout
-    std::string err; // stderr
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// `arguments` are shell words after "korv-cli analyze"; stderr goes to a file.
+// `arguments` are shell words after "korv-cli analyze".
 CliRun Analyze(const std::string& arguments) {
-    TempDir dir;
-    const std::string errPath = (dir.path() / "stderr").string();
-    const std::string command =
-        Quoted(KORV_CLI_PATH) + " analyze " + arguments + " 2>" + Quoted(errPath);
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = dir.read("stderr");
-    return run;
+    return RunKorvCliShell("analyze " + arguments);
 }
 
 std::string Reply(const std::string& name) {
-    return Quoted(std::string(KORV_TEST_DATA_DIR) + "/replies/" + name);
+    return ShellQuoted(std::string(KORV_TEST_DATA_DIR) + "/replies/" + name);
 }
 
 nlohmann::json OneJsonLine(const CliRun& run) {
@@ -109,7 +81,7 @@ TEST(CliAnalyze, UnrecognisedAndBannedReplies) {
 
 TEST(CliAnalyze, IdnZoneInEitherForm) {
     for (const char* zone : {"xn--p1ai", "рф", "XN--P1AI"}) {
-        nlohmann::json j = OneJsonLine(Analyze(std::string("--zone ") + Quoted(zone) +
+        nlohmann::json j = OneJsonLine(Analyze(std::string("--zone ") + ShellQuoted(zone) +
                                                " --server 0 --today 2026-01-15 " +
                                                Reply("whois.tcinet.ru/rf_delegated.txt")));
         EXPECT_EQ(j["state"], 2) << zone;
@@ -122,7 +94,7 @@ TEST(CliAnalyze, BytesThatAreNotUtf8AreEscaped) {
     const auto file = dir.write("reply.txt", "domain: X.RU\n"
                                              "state:  REGISTERED, DELEGATED\n"
                                              "org:    \xCE\xCE\xCE \"Caf\xE9\"\n");
-    nlohmann::json j = OneJsonLine(Analyze("--zone ru --server 0 " + Quoted(file.string())));
+    nlohmann::json j = OneJsonLine(Analyze("--zone ru --server 0 " + ShellQuoted(file.string())));
     EXPECT_EQ(j["organization"], "\\xCE\\xCE\\xCE \"Caf\\xE9\"");
 }
 

@@ -1,8 +1,6 @@
 // korv-cli export: a saved document out as delimited text, with the settings file's export
 // keys as defaults and the command line's options over them.
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,23 +12,11 @@
 #include "model/document_file.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 namespace korv::test {
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 class CliExport : public ::testing::Test {
 protected:
@@ -51,34 +37,21 @@ protected:
 
     // `arguments` are shell words after "korv-cli export".
     CliRun Export(const std::string& arguments) const {
-        const std::string errPath = (dir.path() / "stderr").string();
-        const std::string command =
-            Quoted(KORV_CLI_PATH) + " export " + arguments + " 2>" + Quoted(errPath);
-        CliRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return run;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.out.append(buffer, n);
-        const int status = pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.err = dir.read("stderr");
-        return run;
+        return RunKorvCliShell("export " + arguments);
     }
 
     std::string settings(const std::string& ini) const {
-        return " --settings " + Quoted(dir.write("korv.ini", ini).string());
+        return " --settings " + ShellQuoted(dir.write("korv.ini", ini).string());
     }
 
     TempDir dir;
     std::string document = (dir.path() / "list.krv").string();
-    std::string empty = " --settings " + Quoted((dir.path() / "empty.ini").string());
+    std::string empty = " --settings " + ShellQuoted((dir.path() / "empty.ini").string());
 };
 
 TEST_F(CliExport, DefaultsGiveThePrefixedNameZoneAndGroupInListOrder) {
     const std::string out = (dir.path() / "out.txt").string();
-    const CliRun run = Export(Quoted(document) + " " + Quoted(out) + empty);
+    const CliRun run = Export(ShellQuoted(document) + " " + ShellQuoted(out) + empty);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(dir.read("out.txt"), "www.alpha.com; com; \r\n"
@@ -89,11 +62,11 @@ TEST_F(CliExport, DefaultsGiveThePrefixedNameZoneAndGroupInListOrder) {
 TEST_F(CliExport, ADocumentMadeByKrvCreateExportsItsNamesInListOrder) {
     const std::string made = (dir.path() / "made.krv").string();
     const std::string names = dir.write("names.txt", "B.com,x,y\r\nno-dot\nпример.рф\n").string();
-    const std::string create = Quoted(KORV_CLI_PATH) + " krv create " + Quoted(made) + " " +
-                               Quoted(names) + " 2>/dev/null";
+    const std::string create = ShellQuoted(KORV_CLI_PATH) + " krv create " + ShellQuoted(made) +
+                               " " + ShellQuoted(names) + " 2>/dev/null";
     ASSERT_EQ(std::system(create.c_str()), 0);
     const CliRun run =
-        Export(Quoted(made) + " - --prefix '' --columns 0,1,3 --quote \"'\"" + empty);
+        Export(ShellQuoted(made) + " - --prefix '' --columns 0,1,3 --quote \"'\"" + empty);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "'b.com'; 'com'; ''\r\n'пример.рф'; 'рф'; ''\r\n");
 }
@@ -102,14 +75,14 @@ TEST_F(CliExport, TheSettingsFileGivesTheDefaultsAndOptionsOverrideThem) {
     const std::string ini = "[DomainAddress]\nPrefix=\nEnd=/\n"
                             "[Fields]\nFieldDelimiter=\"\t\"\nTextQuote=\"\nFields=24\n"
                             "OnlySelected=1\n";
-    CliRun run = Export(Quoted(document) + " -" + settings(ini));
+    CliRun run = Export(ShellQuoted(document) + " -" + settings(ini));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "\"alpha.com/\"\t\"say \"hi\"; now\"\t\"\"\r\n"
                        "\"beta.net/\"\t\"\"\t\"Free\"\r\n"
                        "\"gamma.org/\"\t\"\"\t\"\"\r\n")
         << "columns 3 and 4 (Note, State); every row although only selected ones are asked for";
 
-    run = Export(Quoted(document) + " - --columns 0,4 --delimiter ,  --quote '' --prefix " +
+    run = Export(ShellQuoted(document) + " - --columns 0,4 --delimiter ,  --quote '' --prefix " +
                  "http:// --end ''" + settings(ini));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "http://alpha.com,\r\nhttp://beta.net,Free\r\nhttp://gamma.org,\r\n");
@@ -118,13 +91,14 @@ TEST_F(CliExport, TheSettingsFileGivesTheDefaultsAndOptionsOverrideThem) {
 
 TEST_F(CliExport, BadInputGivesOneLineAndExitCode2) {
     dir.write("out.txt", "previous");
-    const std::string out = " " + Quoted((dir.path() / "out.txt").string());
-    const std::string notADocument = Quoted(dir.write("list.txt", "a.com\n").string());
+    const std::string out = " " + ShellQuoted((dir.path() / "out.txt").string());
+    const std::string notADocument = ShellQuoted(dir.write("list.txt", "a.com\n").string());
     for (const std::string& arguments :
-         {Quoted(document), Quoted(document) + out + " --columns 1,x",
-          Quoted(document) + out + " --columns 99", Quoted(document) + out + " --columns 1,",
-          Quoted(document) + out + " --unknown 1", notADocument + out,
-          Quoted((dir.path() / "missing.krv").string()) + out}) {
+         {ShellQuoted(document), ShellQuoted(document) + out + " --columns 1,x",
+          ShellQuoted(document) + out + " --columns 99",
+          ShellQuoted(document) + out + " --columns 1,",
+          ShellQuoted(document) + out + " --unknown 1", notADocument + out,
+          ShellQuoted((dir.path() / "missing.krv").string()) + out}) {
         const CliRun run = Export(arguments + empty);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(run.err.find("korv-cli: "), 0u) << arguments;
@@ -132,8 +106,8 @@ TEST_F(CliExport, BadInputGivesOneLineAndExitCode2) {
     }
     EXPECT_EQ(dir.read("out.txt"), "previous");
 
-    const CliRun run =
-        Export(Quoted(document) + " " + Quoted((dir.path() / "no" / "out.txt").string()) + empty);
+    const CliRun run = Export(ShellQuoted(document) + " " +
+                              ShellQuoted((dir.path() / "no" / "out.txt").string()) + empty);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("no/out.txt"), std::string::npos) << run.err;
 }

@@ -6,35 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 using namespace korv::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs korv-cli with a shell command line after the program name, in `dir`.
 CliRun runCli(const TempDir& dir, const std::string& arguments) {
-    const std::string errPath = (dir.path() / "stderr").string();
-    const std::string command = "cd '" + dir.path().string() + "' && " +
-                                std::string(KORV_CLI_PATH) + " " + arguments + " </dev/null 2>'" +
-                                errPath + "'";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = dir.read("stderr");
-    return run;
+    return RunKorvCliShell(arguments, {}, dir.path().string());
 }
 
 size_t lineCount(const std::string& text) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/cli_runner.h"
 #include "support/fake_whois.h"
 #include "support/temp_dir.h"
 
@@ -18,29 +19,6 @@ using namespace korv::test;
 using nlohmann::json;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs korv-cli with a shell command line after the program name; stderr is dropped.
-CliRun runCli(const std::string& arguments, const std::string& input = "") {
-    TempDir dir;
-    const auto in = dir.write("stdin", input);
-    const std::string command =
-        std::string(KORV_CLI_PATH) + " " + arguments + " <" + in.string() + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::vector<json> jsonLines(const std::string& text) {
     std::vector<json> lines;
@@ -60,7 +38,7 @@ std::string settingsFor(const TempDir& dir, const FakeWhois& server) {
 
 // The header line and the rows of `krv dump`, which must succeed.
 std::vector<json> dump(const std::string& document) {
-    const CliRun run = runCli("krv dump " + document);
+    const CliRun run = RunKorvCliShell("krv dump " + document);
     EXPECT_EQ(run.exitCode, 0);
     return jsonLines(run.out);
 }
@@ -86,7 +64,7 @@ TEST(CliKrv, CreateDumpCheckAndDumpAgain) {
     const auto names = dir.write("names.txt", "taken.msk.ru,extra\r\nfree.msk.ru\r\nnothing\r\n");
     const std::string doc = (dir.path() / "scan.krv").string();
 
-    ASSERT_EQ(runCli("krv create " + doc + " " + names.string()).exitCode, 0);
+    ASSERT_EQ(RunKorvCliShell("krv create " + doc + " " + names.string()).exitCode, 0);
     auto lines = dump(doc);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["formatVersion"], 9);
@@ -96,7 +74,7 @@ TEST(CliKrv, CreateDumpCheckAndDumpAgain) {
     EXPECT_EQ(lines[1]["State"], -3);
     EXPECT_FALSE(lines[1].contains("ListItem"));
 
-    const CliRun check = runCli("check --document " + doc + " --settings " + settings);
+    const CliRun check = RunKorvCliShell("check --document " + doc + " --settings " + settings);
     ASSERT_EQ(check.exitCode, 0);
     EXPECT_EQ(jsonLines(check.out).size(), 2u);
     lines = dump(doc);
@@ -111,9 +89,10 @@ TEST(CliKrv, CreateDumpCheckAndDumpAgain) {
 
     // Names of a list join the document; only they are asked, the known rows stay.
     const auto more = dir.write("more.txt", "new.msk.ru\n");
-    ASSERT_EQ(runCli("check " + more.string() + " --document " + doc + " --settings " + settings)
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunKorvCliShell("check " + more.string() + " --document " + doc + " --settings " + settings)
+            .exitCode,
+        0);
     EXPECT_EQ(queriedNames(server, 2), std::vector<std::string>{"new.msk.ru"});
     lines = dump(doc);
     ASSERT_EQ(lines.size(), 4u);
@@ -126,29 +105,31 @@ TEST(CliKrv, CreateDumpCheckAndDumpAgain) {
 TEST(CliKrv, CreateReadsStdinAndBadInputExitsWithTwo) {
     TempDir dir;
     const std::string doc = (dir.path() / "stdin.krv").string();
-    ASSERT_EQ(runCli("krv create " + doc, "пример.рф\nexample.com\n").exitCode, 0);
+    ASSERT_EQ(RunKorvCliShell("krv create " + doc, "пример.рф\nexample.com\n").exitCode, 0);
     const auto lines = dump(doc);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1]["DomainName"], "пример");
     EXPECT_EQ(lines[1]["DomainZone"], 8);
 
     const auto text = dir.write("list.txt", "example.com\n");
-    EXPECT_EQ(runCli("krv dump " + text.string()).exitCode, 2) << "not a document";
-    EXPECT_EQ(runCli("krv dump " + (dir.path() / "missing.krv").string()).exitCode, 2);
-    EXPECT_EQ(runCli("krv dump").exitCode, 2);
-    EXPECT_EQ(runCli("krv").exitCode, 2);
-    EXPECT_EQ(runCli("krv explode " + doc).exitCode, 2);
-    EXPECT_EQ(runCli("krv create " + (dir.path() / "no/folder.krv").string(), "a.com\n").exitCode,
+    EXPECT_EQ(RunKorvCliShell("krv dump " + text.string()).exitCode, 2) << "not a document";
+    EXPECT_EQ(RunKorvCliShell("krv dump " + (dir.path() / "missing.krv").string()).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("krv dump").exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("krv").exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("krv explode " + doc).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("krv create " + (dir.path() / "no/folder.krv").string(), "a.com\n")
+                  .exitCode,
               2);
-    EXPECT_EQ(runCli("krv create " + doc + " " + (dir.path() / "missing.txt").string()).exitCode,
-              2);
-    EXPECT_EQ(runCli("check --document " + text.string()).exitCode, 2);
+    EXPECT_EQ(
+        RunKorvCliShell("krv create " + doc + " " + (dir.path() / "missing.txt").string()).exitCode,
+        2);
+    EXPECT_EQ(RunKorvCliShell("check --document " + text.string()).exitCode, 2);
     EXPECT_EQ(dir.read("list.txt"), "example.com\n") << "a file that is no document is kept";
 
     // A damaged document shows the rows before the damage, then fails.
     const std::string whole = dir.read("stdin.krv");
     dir.write("cut.krv", whole.substr(0, whole.size() - 5));
-    const CliRun cut = runCli("krv dump " + (dir.path() / "cut.krv").string());
+    const CliRun cut = RunKorvCliShell("krv dump " + (dir.path() / "cut.krv").string());
     EXPECT_EQ(cut.exitCode, 2);
     EXPECT_EQ(jsonLines(cut.out).size(), 2u);
 }
@@ -161,7 +142,9 @@ TEST(CliKrv, AnInterruptedScanResumesWithTheRowsNotYetKnown) {
                       (dir.path() / "rules.json").string()});
     const std::string settings = settingsFor(dir, server);
     const std::string doc = (dir.path() / "resume.krv").string();
-    ASSERT_EQ(runCli("krv create " + doc, "first.msk.ru\nstuck.msk.ru\nlast.msk.ru\n").exitCode, 0);
+    ASSERT_EQ(
+        RunKorvCliShell("krv create " + doc, "first.msk.ru\nstuck.msk.ru\nlast.msk.ru\n").exitCode,
+        0);
 
     const std::string command = "exec " + std::string(KORV_CLI_PATH) + " check --document " + doc +
                                 " --timeout 60000 --settings " + settings +
@@ -188,7 +171,7 @@ TEST(CliKrv, AnInterruptedScanResumesWithTheRowsNotYetKnown) {
 
     dir.write("rules.json", "{}");
     server.reloadRules();
-    ASSERT_EQ(runCli("check --document " + doc + " --settings " + settings).exitCode, 0);
+    ASSERT_EQ(RunKorvCliShell("check --document " + doc + " --settings " + settings).exitCode, 0);
     EXPECT_EQ(queriedNames(server, 2), (std::vector<std::string>{"stuck.msk.ru", "last.msk.ru"}));
     lines = dump(doc);
     ASSERT_EQ(lines.size(), 4u);

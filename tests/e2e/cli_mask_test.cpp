@@ -11,44 +11,18 @@
 #include <gtest/gtest.h>
 
 #include "namegen/mask_keys.h"
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
 
-using korv::test::TempDir;
+using namespace korv::test;
 
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
 CliRun runMask(std::vector<std::string> arguments) {
-    TempDir dir;
-    const std::string out = (dir.path() / "out").string(), err = (dir.path() / "err").string();
-    arguments.insert(arguments.begin(), {KORV_CLI_PATH, "mask"});
-    std::vector<char*> argv;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, KORV_CLI_PATH, &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    CliRun run;
-    if (spawned != 0) return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = dir.read("out");
-    run.err = dir.read("err");
-    return run;
+    arguments.insert(arguments.begin(), "mask");
+    return RunKorvCli(arguments);
 }
 
 std::vector<std::string> lines(const std::string& text) {

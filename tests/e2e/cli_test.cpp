@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/cli_runner.h"
 #include "support/fake_whois.h"
 #include "support/temp_dir.h"
 
@@ -18,29 +19,6 @@ using namespace korv::test;
 using nlohmann::json;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs korv-cli with a shell command line after the program name; stderr is dropped.
-CliRun runCli(const std::string& arguments, const std::string& input = "") {
-    TempDir dir;
-    const auto in = dir.write("stdin", input);
-    const std::string command =
-        std::string(KORV_CLI_PATH) + " " + arguments + " <" + in.string() + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::vector<json> jsonLines(const std::string& text) {
     std::vector<json> lines;
@@ -61,7 +39,7 @@ std::string settingsFor(const TempDir& dir, const FakeWhois& server) {
 } // namespace
 
 TEST(CliParse, PrintsOneObjectPerLineWithTheAceFormOnlyWhenAccepted) {
-    const CliRun run = runCli("parse", "WWW.Example.COM\nпример.рф\nno-dot\n");
+    const CliRun run = RunKorvCliShell("parse", "WWW.Example.COM\nпример.рф\nno-dot\n");
     ASSERT_EQ(run.exitCode, 0);
     const auto lines = jsonLines(run.out);
     ASSERT_EQ(lines.size(), 3u);
@@ -76,11 +54,11 @@ TEST(CliParse, PrintsOneObjectPerLineWithTheAceFormOnlyWhenAccepted) {
 }
 
 TEST(CliZones, ListsACategoryAndRejectsAnUnknownOne) {
-    const CliRun cyrillic = runCli("zones cyrillic");
+    const CliRun cyrillic = RunKorvCliShell("zones cyrillic");
     EXPECT_EQ(cyrillic.out, "8\tрф\n50\tқаз\n98\tмосква\n184\tукр\n185\tбел\n");
-    const CliRun all = runCli("zones");
+    const CliRun all = RunKorvCliShell("zones");
     EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 203);
-    EXPECT_EQ(runCli("zones nonsense").exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("zones nonsense").exitCode, 2);
 }
 
 TEST(CliWhois, PrintsTheReplyAndSignalsBadInputAndNoResponse) {
@@ -89,19 +67,19 @@ TEST(CliWhois, PrintsTheReplyAndSignalsBadInputAndNoResponse) {
     FakeWhois server({"--replies", (dir.path() / "replies").string()});
     const std::string settings = settingsFor(dir, server);
 
-    const CliRun found = runCli("whois example.com --settings " + settings);
+    const CliRun found = RunKorvCliShell("whois example.com --settings " + settings);
     EXPECT_EQ(found.exitCode, 0);
     EXPECT_EQ(found.out, "Domain Name: EXAMPLE.COM\r\n");
     EXPECT_EQ(server.waitForQueries(1).at(0).line, "domain example.com");
 
-    EXPECT_EQ(runCli("whois example.unknownzone --settings " + settings).exitCode, 2);
-    EXPECT_EQ(runCli("whois example.de --settings " + settings).exitCode, 2) << "no server";
-    EXPECT_EQ(runCli("whois example.com --server 10 --settings " + settings).exitCode, 2);
-    EXPECT_EQ(runCli("whois example.com --timeout abc --settings " + settings).exitCode, 2);
-    EXPECT_EQ(runCli("whois --bogus example.com").exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("whois example.unknownzone --settings " + settings).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("whois example.de --settings " + settings).exitCode, 2) << "no server";
+    EXPECT_EQ(RunKorvCliShell("whois example.com --server 10 --settings " + settings).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("whois example.com --timeout abc --settings " + settings).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("whois --bogus example.com").exitCode, 2);
 
     FakeWhois refusing({"--refuse"});
-    const CliRun refused = runCli("whois example.com --settings " + settingsFor(dir, refusing));
+    const CliRun refused = RunKorvCliShell("whois example.com --settings " + settingsFor(dir, refusing));
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_EQ(refused.out.rfind("Query failed\r\n", 0), 0u) << refused.out;
 }
@@ -118,7 +96,7 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     const auto list = dir.write("names.txt", "taken.msk.ru,extra,columns\r\nfree.msk.ru\r\n"
                                              "nothing\r\nexample.de\r\n");
 
-    const CliRun run = runCli("check " + list.string() + " --settings " + settings);
+    const CliRun run = RunKorvCliShell("check " + list.string() + " --settings " + settings);
     ASSERT_EQ(run.exitCode, 0);
     const auto rows = jsonLines(run.out);
     ASSERT_EQ(rows.size(), 3u);
@@ -132,7 +110,7 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     EXPECT_EQ(rows[1]["Created"], nullptr);
     EXPECT_EQ(rows[2]["state"], -4) << "no server for de: still queued";
 
-    const CliRun tsv = runCli("check --format tsv --settings " + settings, "free.msk.ru\n");
+    const CliRun tsv = RunKorvCliShell("check --format tsv --settings " + settings, "free.msk.ru\n");
     EXPECT_EQ(
         tsv.out.substr(0, tsv.out.find('\n')).rfind("domain\tzone\tstate\tstateText\tState", 0),
         0u);
@@ -141,8 +119,8 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     std::ostringstream ini;
     ini << std::ifstream(settings).rdbuf();
     EXPECT_NE(ini.str().find("Count9.0=3"), std::string::npos) << ini.str();
-    EXPECT_EQ(runCli("check --format xml", "").exitCode, 2);
-    EXPECT_EQ(runCli("check " + (dir.path() / "missing.txt").string()).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("check --format xml", "").exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("check " + (dir.path() / "missing.txt").string()).exitCode, 2);
 }
 
 TEST(CliCheck, AnInterruptStopsTheScanAndStillPrintsTheRows) {
