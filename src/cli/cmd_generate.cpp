@@ -124,6 +124,6 @@ int RunGenerate(const Args& args) {
 static const CommandRegistration registration{
     "generate", RunGenerate,
     "--zones \"com, net\" [--begin FILE] [--middle FILE] [--end FILE] [--hyphen] [--max-len N] "
-    "[--count]   names from keyword lists as name.zone lines"};
+    "[--count]"};
 
 } // namespace korv::cli

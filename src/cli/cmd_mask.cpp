@@ -76,8 +76,7 @@ int RunMask(const Args& args) {
     return kExitOk;
 }
 
-static const CommandRegistration registration{
-    "mask", RunMask,
-    "PATTERN [--count] [--limit N] [--keys FILE]   mask words, one per line (N default 1000000)"};
+static const CommandRegistration registration{"mask", RunMask,
+                                              "PATTERN [--count] [--limit N] [--keys FILE]"};
 
 } // namespace korv::cli

@@ -42,7 +42,6 @@ int RunParse(const Args& args) {
     return kExitOk;
 }
 
-static const CommandRegistration registration{
-    "parse", RunParse, "[TEXT...]                 parse names (stdin lines when no TEXT)"};
+static const CommandRegistration registration{"parse", RunParse, "[TEXT...]"};
 
 } // namespace korv::cli

@@ -27,7 +27,6 @@ int RunZones(const Args& args) {
     return kExitOk;
 }
 
-static const CommandRegistration registration{
-    "zones", RunZones, "[CATEGORY]                zones as ordinal<TAB>name"};
+static const CommandRegistration registration{"zones", RunZones, "[CATEGORY]"};
 
 } // namespace korv::cli
