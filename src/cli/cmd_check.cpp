@@ -22,6 +22,7 @@
 #include "model/domain_items.h"
 #include "model/field_types.h"
 #include "model/list_import.h"
+#include "name_lists.h"
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
 #include "whois/whois_servers.h"
@@ -33,21 +34,6 @@ std::atomic<bool> interrupted{false};
 
 void onInterrupt(int) {
     interrupted.store(true);
-}
-
-bool readNames(const std::vector<std::string>& files, TDomainArray& names, std::string& error) {
-    if (files.empty()) {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        names = ImportDomainListText(text.str());
-        return true;
-    }
-    for (const std::string& file : files) {
-        TDomainArray more;
-        if (!ImportDomainListFile(file, more, error)) return false;
-        names.insert(names.end(), more.begin(), more.end());
-    }
-    return true;
 }
 
 struct Progress {
@@ -139,7 +125,7 @@ int RunCheck(const Args& args) {
     TDomainArray names;
     std::string error;
     if ((!documentPath || !parser.positional().empty()) &&
-        !readNames(parser.positional(), names, error))
+        !ReadNameLists(parser.positional(), names, error))
         return BadInput(error);
 
     const std::string settingsPath =

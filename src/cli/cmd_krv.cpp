@@ -17,6 +17,7 @@
 #include "model/document_file.h"
 #include "model/domain_items.h"
 #include "model/list_import.h"
+#include "name_lists.h"
 
 namespace korv::cli {
 namespace {
@@ -101,21 +102,6 @@ int RunDump(const Args& args) {
     return result == dlSuccess ? kExitOk : BadInput(error);
 }
 
-bool readNameLists(const std::vector<std::string>& files, TDomainArray& names, std::string& error) {
-    if (files.empty()) {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        names = ImportDomainListText(text.str());
-        return true;
-    }
-    for (const std::string& file : files) {
-        TDomainArray more;
-        if (!ImportDomainListFile(file, more, error)) return false;
-        names.insert(names.end(), more.begin(), more.end());
-    }
-    return true;
-}
-
 int RunCreate(const Args& args) {
     ArgParser parser({});
     if (!parser.parse(args)) return BadInput(parser.error());
@@ -125,7 +111,7 @@ int RunCreate(const Args& args) {
                                          parser.positional().end());
     TDomainArray names;
     std::string error;
-    if (!readNameLists(lists, names, error)) return BadInput(error);
+    if (!ReadNameLists(lists, names, error)) return BadInput(error);
 
     LoopDispatcher dispatcher;
     TScanManager manager(dispatcher);

@@ -20,27 +20,11 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<json> jsonLines(const std::string& text) {
-    std::vector<json> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(json::parse(line));
-    return lines;
-}
-
-std::string settingsFor(const TempDir& dir, const FakeWhois& server) {
-    std::string ini = "[WhoisServers]\n";
-    for (int i = 0; i < 10; ++i)
-        ini += "Host" + std::to_string(i) + "=" + server.hostPort() + "\n";
-    return dir.write("korv.ini", ini).string();
-}
-
 // The header line and the rows of `krv dump`, which must succeed.
 std::vector<json> dump(const std::string& document) {
     const CliRun run = RunKorvCliShell("krv dump " + document);
     EXPECT_EQ(run.exitCode, 0);
-    return jsonLines(run.out);
+    return JsonLines(run.out);
 }
 
 std::vector<std::string> queriedNames(const FakeWhois& server, size_t from = 0) {
@@ -60,7 +44,7 @@ TEST(CliKrv, CreateDumpCheckAndDumpAgain) {
                                       "Sponsoring Registrar: EXAMPLE-REG\r\n");
     dir.write("replies/default", "Domain not found.\r\n");
     FakeWhois server({"--replies", (dir.path() / "replies").string()});
-    const std::string settings = settingsFor(dir, server);
+    const std::string settings = WriteSettingsPointingAt(dir, server);
     const auto names = dir.write("names.txt", "taken.msk.ru,extra\r\nfree.msk.ru\r\nnothing\r\n");
     const std::string doc = (dir.path() / "scan.krv").string();
 
@@ -76,7 +60,7 @@ TEST(CliKrv, CreateDumpCheckAndDumpAgain) {
 
     const CliRun check = RunKorvCliShell("check --document " + doc + " --settings " + settings);
     ASSERT_EQ(check.exitCode, 0);
-    EXPECT_EQ(jsonLines(check.out).size(), 2u);
+    EXPECT_EQ(JsonLines(check.out).size(), 2u);
     lines = dump(doc);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1]["State"], 2) << "registered";
@@ -131,7 +115,7 @@ TEST(CliKrv, CreateReadsStdinAndBadInputExitsWithTwo) {
     dir.write("cut.krv", whole.substr(0, whole.size() - 5));
     const CliRun cut = RunKorvCliShell("krv dump " + (dir.path() / "cut.krv").string());
     EXPECT_EQ(cut.exitCode, 2);
-    EXPECT_EQ(jsonLines(cut.out).size(), 2u);
+    EXPECT_EQ(JsonLines(cut.out).size(), 2u);
 }
 
 TEST(CliKrv, AnInterruptedScanResumesWithTheRowsNotYetKnown) {
@@ -140,7 +124,7 @@ TEST(CliKrv, AnInterruptedScanResumesWithTheRowsNotYetKnown) {
     dir.write("rules.json", R"({"stuck.msk.ru": {"action": "hang"}})");
     FakeWhois server({"--replies", (dir.path() / "replies").string(), "--rules",
                       (dir.path() / "rules.json").string()});
-    const std::string settings = settingsFor(dir, server);
+    const std::string settings = WriteSettingsPointingAt(dir, server);
     const std::string doc = (dir.path() / "resume.krv").string();
     ASSERT_EQ(
         RunKorvCliShell("krv create " + doc, "first.msk.ru\nstuck.msk.ru\nlast.msk.ru\n").exitCode,

@@ -18,30 +18,12 @@
 using namespace korv::test;
 using nlohmann::json;
 
-namespace {
-
-std::vector<json> jsonLines(const std::string& text) {
-    std::vector<json> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(json::parse(line));
-    return lines;
-}
-
-std::string settingsFor(const TempDir& dir, const FakeWhois& server) {
-    std::string ini = "[WhoisServers]\n";
-    for (int i = 0; i < 10; ++i)
-        ini += "Host" + std::to_string(i) + "=" + server.hostPort() + "\n";
-    return dir.write("korv.ini", ini).string();
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(CliParse, PrintsOneObjectPerLineWithTheAceFormOnlyWhenAccepted) {
     const CliRun run = RunKorvCliShell("parse", "WWW.Example.COM\nпример.рф\nno-dot\n");
     ASSERT_EQ(run.exitCode, 0);
-    const auto lines = jsonLines(run.out);
+    const auto lines = JsonLines(run.out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["name"], "example");
     EXPECT_EQ(lines[0]["zone"], 3);
@@ -65,7 +47,7 @@ TEST(CliWhois, PrintsTheReplyAndSignalsBadInputAndNoResponse) {
     TempDir dir;
     dir.write("replies/example.com", "Domain Name: EXAMPLE.COM\r\n");
     FakeWhois server({"--replies", (dir.path() / "replies").string()});
-    const std::string settings = settingsFor(dir, server);
+    const std::string settings = WriteSettingsPointingAt(dir, server);
 
     const CliRun found = RunKorvCliShell("whois example.com --settings " + settings);
     EXPECT_EQ(found.exitCode, 0);
@@ -73,13 +55,16 @@ TEST(CliWhois, PrintsTheReplyAndSignalsBadInputAndNoResponse) {
     EXPECT_EQ(server.waitForQueries(1).at(0).line, "domain example.com");
 
     EXPECT_EQ(RunKorvCliShell("whois example.unknownzone --settings " + settings).exitCode, 2);
-    EXPECT_EQ(RunKorvCliShell("whois example.de --settings " + settings).exitCode, 2) << "no server";
+    EXPECT_EQ(RunKorvCliShell("whois example.de --settings " + settings).exitCode, 2)
+        << "no server";
     EXPECT_EQ(RunKorvCliShell("whois example.com --server 10 --settings " + settings).exitCode, 2);
-    EXPECT_EQ(RunKorvCliShell("whois example.com --timeout abc --settings " + settings).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("whois example.com --timeout abc --settings " + settings).exitCode,
+              2);
     EXPECT_EQ(RunKorvCliShell("whois --bogus example.com").exitCode, 2);
 
     FakeWhois refusing({"--refuse"});
-    const CliRun refused = RunKorvCliShell("whois example.com --settings " + settingsFor(dir, refusing));
+    const CliRun refused =
+        RunKorvCliShell("whois example.com --settings " + WriteSettingsPointingAt(dir, refusing));
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_EQ(refused.out.rfind("Query failed\r\n", 0), 0u) << refused.out;
 }
@@ -92,13 +77,13 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
                                       "Name Server: ns1.example.ru\r\n");
     dir.write("replies/default", "Domain not found.\r\n");
     FakeWhois server({"--replies", (dir.path() / "replies").string()});
-    const std::string settings = settingsFor(dir, server);
+    const std::string settings = WriteSettingsPointingAt(dir, server);
     const auto list = dir.write("names.txt", "taken.msk.ru,extra,columns\r\nfree.msk.ru\r\n"
                                              "nothing\r\nexample.de\r\n");
 
     const CliRun run = RunKorvCliShell("check " + list.string() + " --settings " + settings);
     ASSERT_EQ(run.exitCode, 0);
-    const auto rows = jsonLines(run.out);
+    const auto rows = JsonLines(run.out);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]["domain"], "taken.msk.ru");
     EXPECT_EQ(rows[0]["zone"], "msk.ru");
@@ -110,7 +95,8 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     EXPECT_EQ(rows[1]["Created"], nullptr);
     EXPECT_EQ(rows[2]["state"], -4) << "no server for de: still queued";
 
-    const CliRun tsv = RunKorvCliShell("check --format tsv --settings " + settings, "free.msk.ru\n");
+    const CliRun tsv =
+        RunKorvCliShell("check --format tsv --settings " + settings, "free.msk.ru\n");
     EXPECT_EQ(
         tsv.out.substr(0, tsv.out.find('\n')).rfind("domain\tzone\tstate\tstateText\tState", 0),
         0u);
@@ -126,7 +112,7 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
 TEST(CliCheck, AnInterruptStopsTheScanAndStillPrintsTheRows) {
     TempDir dir;
     FakeWhois silent({"--action", "hang"});
-    const std::string settings = settingsFor(dir, silent);
+    const std::string settings = WriteSettingsPointingAt(dir, silent);
     const auto list = dir.write("names.txt", "a.msk.ru\nb.msk.ru\n");
     const std::string command = "exec " + std::string(KORV_CLI_PATH) + " check " + list.string() +
                                 " --settings " + settings + " > " +
@@ -143,7 +129,7 @@ TEST(CliCheck, AnInterruptStopsTheScanAndStillPrintsTheRows) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const auto rows = jsonLines(dir.read("out.txt"));
+    const auto rows = JsonLines(dir.read("out.txt"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]["state"], -3) << "stopping clears the queued rows";
 }

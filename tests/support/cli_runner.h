@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace korv::test {
 
 struct CliRun {
@@ -22,5 +24,7 @@ CliRun RunKorvCliShell(const std::string& shellWords, std::string_view input = {
                        const std::string& workingDir = {});
 // `text` as one shell word.
 std::string ShellQuoted(const std::string& text);
+// One JSON value per non-empty line of `text`.
+std::vector<nlohmann::json> JsonLines(const std::string& text);
 
 } // namespace korv::test

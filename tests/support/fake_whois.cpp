@@ -163,4 +163,11 @@ int FakeWhois::stop() {
     return done < 0 ? -1 : ExitCode(status);
 }
 
+std::string WriteSettingsPointingAt(const TempDir& dir, const FakeWhois& server) {
+    std::string ini = "[WhoisServers]\n";
+    for (int i = 0; i < 10; ++i)
+        ini += "Host" + std::to_string(i) + "=" + server.hostPort() + "\n";
+    return dir.write("korv.ini", ini).string();
+}
+
 } // namespace korv::test

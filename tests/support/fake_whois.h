@@ -62,4 +62,8 @@ private:
     uint16_t port_ = 0;
 };
 
+// Writes a settings file into `dir` that points every whois server at `server`;
+// returns its path.
+std::string WriteSettingsPointingAt(const TempDir& dir, const FakeWhois& server);
+
 } // namespace korv::test
