@@ -16,8 +16,10 @@ read -r port <&"${FAKE[0]}"
     for i in 0 1 2 3 4 5 6 7 8 9; do echo "Host$i=127.0.0.1:$port"; done
 } >"$work/korv.ini"
 
-while IFS= read -r name; do
-    [ -n "$name" ] || continue
-    echo "===== $name"
-    build/korv-cli whois "$name" --settings "$work/korv.ini" || true
-done <demo/names.txt
+first=$(head -n 1 demo/names.txt)
+echo "== One lookup, the raw reply: korv-cli whois $first"
+build/korv-cli whois "$first" --settings "$work/korv.ini"
+echo
+echo "== The whole list, scanned: korv-cli check demo/names.txt"
+build/korv-cli check demo/names.txt --settings "$work/korv.ini" --format tsv |
+    cut -f 1,4,13,15

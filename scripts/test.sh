@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the normal build, then the core and engine tests
-# again under AddressSanitizer + UndefinedBehaviorSanitizer, and the engine tests
-# (threads) under ThreadSanitizer.
+# again under AddressSanitizer + UndefinedBehaviorSanitizer and under
+# ThreadSanitizer (the list, the socket and the engine are shared between threads).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,5 +14,5 @@ scripts/build.sh build-asan -DKORV_SANITIZE=address,undefined -DKORV_BUILD_BENCH
 (cd build-asan && ctest --output-on-failure -j"$jobs" -L 'core|engine')
 
 scripts/build.sh build-tsan -DKORV_SANITIZE=thread -DKORV_BUILD_BENCH=OFF \
-    -DKORV_TEST_KINDS=engine
-(cd build-tsan && ctest --output-on-failure -j"$jobs" -L engine)
+    "-DKORV_TEST_KINDS=core;engine"
+(cd build-tsan && ctest --output-on-failure -j"$jobs" -L 'core|engine')
