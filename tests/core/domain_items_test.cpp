@@ -401,10 +401,10 @@ TEST_F(WhoisList, SortedOrderAgreesWithCompareRowsOnTextsWithLongCommonStarts) {
 TEST(DomainItemsCompare, EachTypeByItsRule) {
     TDomainItems list;
     const std::vector<SourceFieldSpec> fieldSpecs = {{"Day", ftDate, "", 0, true},
-                                                {"Moment", ftDateTime, "", 0, true},
-                                                {"Flag", ftExBoolean, "", 0, true},
-                                                {"Number", ftReal, "", 0, true},
-                                                {"Dns", ftDNSResult, "", 0, true}};
+                                                     {"Moment", ftDateTime, "", 0, true},
+                                                     {"Flag", ftExBoolean, "", 0, true},
+                                                     {"Number", ftReal, "", 0, true},
+                                                     {"Dns", ftDNSResult, "", 0, true}};
     const std::vector<int> at = list.BuildFields({fieldSpecs})[0];
     list.AddNames(numbered(3), -1);
     const TDateTime day = 42000;

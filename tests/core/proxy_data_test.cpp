@@ -13,9 +13,11 @@ struct ProxyCase {
 TEST(ProxyData, ParsesAndWritesTheOneLineForm) {
     const ProxyCase cases[] = {
         {"192.168.1.10:1080", {"192.168.1.10", 1080, "", "", true}, "192.168.1.10:1080"},
-        {"bob:secret@proxy.example", {"proxy.example", 3128, "bob", "secret", true},
+        {"bob:secret@proxy.example",
+         {"proxy.example", 3128, "bob", "secret", true},
          "bob:secret@proxy.example"},
-        {"bob@proxy.example:3128[X]", {"proxy.example", 3128, "bob", "", false},
+        {"bob@proxy.example:3128[X]",
+         {"proxy.example", 3128, "bob", "", false},
          "bob@proxy.example[x]"},
         {"LocalHost:8080", {"", 8080, "", "", true}, "localhost"},
         {"localhost[x]", {"", 3128, "", "", false}, "localhost[x]"},

@@ -129,8 +129,8 @@ TEST_F(WhoisConnectionTest, ReportsRefusedClosedAndSilentServers) {
 
     // Cut mid-reply by the time-out: still a failure, whatever arrived.
     replies.write("slow.ru", std::string(100, 'x'));
-    FakeWhois slow({"--replies", replies.path().string(), "--chunk", "10", "--chunk-pause",
-                    "1000"});
+    FakeWhois slow(
+        {"--replies", replies.path().string(), "--chunk", "10", "--chunk-pause", "1000"});
     TWhIsP cut(dzRu);
     point(cut, slow, "slow");
     cut.SetTimeout(300);

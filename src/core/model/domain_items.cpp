@@ -121,7 +121,8 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
     fields_.Clear();
     columns_.clear();
     for (const SourceFieldSpec& fieldSpec : fieldSpecs) {
-        fields_.Add(fieldSpec.name, fieldSpec.type, fieldSpec.caption, fieldSpec.width, fieldSpec.visible);
+        fields_.Add(fieldSpec.name, fieldSpec.type, fieldSpec.caption, fieldSpec.width,
+                    fieldSpec.visible);
         columns_.push_back({fieldSpec.type, StorageOf(fieldSpec.type), DefaultInt(fieldSpec.type)});
     }
     listItemField_ = fields_.Count() - 1;

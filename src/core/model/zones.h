@@ -266,8 +266,8 @@ const TZoneSet& GTldZones();
 
 // A zone category as offered by the zone chooser and the command line.
 struct ZoneCategory {
-    std::string_view key;     // command-line name: "gtld", "runet", ...
-    std::string_view label;   // chooser caption
+    std::string_view key;   // command-line name: "gtld", "runet", ...
+    std::string_view label; // chooser caption
     std::string_view hint;
     const TZoneSet* zones;
 };

@@ -86,8 +86,12 @@ std::shared_ptr<const Translator> translator;
 
 } // namespace
 
-std::string_view StrCode(Str id) { return kTexts[size_t(id)].code; }
-std::string_view StrEnglish(Str id) { return kTexts[size_t(id)].english; }
+std::string_view StrCode(Str id) {
+    return kTexts[size_t(id)].code;
+}
+std::string_view StrEnglish(Str id) {
+    return kTexts[size_t(id)].english;
+}
 
 std::string Text(Str id) {
     std::shared_ptr<const Translator> current;

@@ -17,11 +17,24 @@ constexpr std::string_view kRuRateLimit = "You have exceeded allowed connection 
 // Pattern set of the Russian registry and registrars.
 TWhoisServer russian(std::string_view host, uint16_t maxRequests, int32_t periodMs,
                      std::string_view rateLimitText) {
-    return {host,          maxRequests,       periodMs,      kRussianZones,
-            "No entries found for", "registrar", "person",   "org",
-            "e-mail",      "created",         "paid-till",   "",
-            "nserver",     rateLimitText,     1,             "Domain can not be registered",
-            "Domain ID",   "Sponsoring Registrar IANA ID"};
+    return {host,
+            maxRequests,
+            periodMs,
+            kRussianZones,
+            "No entries found for",
+            "registrar",
+            "person",
+            "org",
+            "e-mail",
+            "created",
+            "paid-till",
+            "",
+            "nserver",
+            rateLimitText,
+            1,
+            "Domain can not be registered",
+            "Domain ID",
+            "Sponsoring Registrar IANA ID"};
 }
 
 // Pattern set of the com registry.
@@ -62,23 +75,10 @@ const std::array<TWhoisServer, kWhoisServerCount> WhoisServers = {
     russian("whois.naunet.ru", 3, 65000, "You are not allowed to connect due to"),
     comRegistry("whois.verisign-grs.com"),
     comRegistry("whois.crsnic.net"),
-    TWhoisServer{"whois.flexireg.net",
-                 20,
-                 11000,
-                 kRegionalZones,
-                 "Domain not found.",
-                 "Sponsoring Registrar",
-                 "Registrant Name",
-                 "Registrant Organization",
-                 "Registrant Email",
-                 "Created Date",
-                 "Registry Expiry Date",
-                 "Updated Date",
-                 "Name Server",
-                 kRuRateLimit,
-                 1,
-                 "Domain can not be registered",
-                 "Domain ID",
+    TWhoisServer{"whois.flexireg.net", 20, 11000, kRegionalZones, "Domain not found.",
+                 "Sponsoring Registrar", "Registrant Name", "Registrant Organization",
+                 "Registrant Email", "Created Date", "Registry Expiry Date", "Updated Date",
+                 "Name Server", kRuRateLimit, 1, "Domain can not be registered", "Domain ID",
                  "Sponsoring Registrar IANA ID"},
 };
 
