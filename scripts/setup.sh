@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korv needs (only those missing). Run as root.
+#   scripts/setup.sh          build, run and test
+#   scripts/setup.sh fuzz     also the fuzzing toolchain (clang-14, libFuzzer)
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,9 @@ packages=(
     libutf8proc-dev nlohmann-json3-dev
     microsocks
 )
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
