@@ -9,6 +9,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libutf8proc-dev nlohmann-json3-dev
     microsocks
+    libcurl4-openssl-dev
+    qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
+    qt6-translations-l10n libgl-dev fonts-dejavu-core
+    xvfb xauth imagemagick trayer
 )
 if [ "${1:-}" = fuzz ]; then
     packages+=(clang-14 libclang-rt-14-dev)
