@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/dispatcher.h"
+#include "engine/scan_manager.h"
+#include "model/document_file.h"
 #include "model/domain_codes.h"
 #include "model/domain_name.h"
 #include "model/zones.h"
+#include "support/temp_dir.h"
 #include "whois/whois_fields.h"
 
 namespace korv {
@@ -206,7 +211,7 @@ TEST_F(WhoisList, ListItemIsHandedToHandlersAndStoredBack) {
     const int loaded = list.AppendRow("loaded", dzNet);
     list.setInt(loaded, kState, dsFree);
     EXPECT_TRUE(seen.empty());
-    list.RaiseItemAdded(loaded);
+    list.RaiseRowsAppended(loaded);
     EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{3, 0}}));
     EXPECT_EQ(list.getPointer(loaded, list.ListItemField()), 103);
 
@@ -219,6 +224,205 @@ TEST_F(WhoisList, ListItemIsHandedToHandlersAndStoredBack) {
     list.DeleteRow(2);
     list.RaiseItemChanged(2);
     EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{-2, 102}}));
+}
+
+// Rows as runs ("3 5 7", "10-510"); a renumbering as runs of old rows with their
+// first new row ("0-2>0 3>x 4>3").
+std::string runs(const std::vector<int>& rows) {
+    std::string out;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        out += (out.empty() ? "" : " ") + std::to_string(rows[i]);
+        if (j > i) out += "-" + std::to_string(rows[j]);
+        i = j + 1;
+    }
+    return out;
+}
+
+std::string renumbering(const std::vector<int>& oldToNew) {
+    std::string out;
+    for (size_t i = 0; i < oldToNew.size();) {
+        size_t j = i;
+        const bool dropped = oldToNew[i] < 0;
+        while (j + 1 < oldToNew.size() &&
+               (dropped ? oldToNew[j + 1] < 0 : oldToNew[j + 1] == oldToNew[j] + 1))
+            ++j;
+        out += (out.empty() ? "" : " ") + std::to_string(i);
+        if (j > i) out += "-" + std::to_string(j);
+        out += dropped ? ">x" : ">" + std::to_string(oldToNew[i]);
+        i = j + 1;
+    }
+    return out;
+}
+
+// What a million-row view is told: every batch event, as text.
+class ListEvents : public WhoisList {
+protected:
+    ListEvents() {
+        list.OnRowsAppended = [this](int first, int count) {
+            log.push_back("appended " + std::to_string(first) + "+" + std::to_string(count));
+        };
+        list.OnRowsDeleting = [this](const std::vector<int>& rows) {
+            log.push_back("deleting " + runs(rows));
+        };
+        list.OnRowsRenumbered = [this](const std::vector<int>& oldToNew) {
+            log.push_back("renumbered " + renumbering(oldToNew));
+        };
+        list.OnResetBegin = [this] { log.push_back("reset begin"); };
+        list.OnResetEnd = [this] { log.push_back("reset end " + std::to_string(list.RowCount())); };
+        list.OnRowsChanged = [this](const std::vector<int>& rows) {
+            log.push_back("changed " + runs(rows));
+        };
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(ListEvents, EachOperationRaisesItsBatchEventsOnce) {
+    test::TempDir dir;
+    const std::string path = (dir.path() / "list.krv").string();
+    std::vector<DocumentSourceInfo> sources;
+    {
+        LoopDispatcher dispatcher;
+        TScanManager manager(dispatcher);
+        sources = DescribeSources(manager);
+    }
+    std::string error;
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Step> steps = {
+        {"add 100k", [&] { list.AddNames(numbered(100000), -1); }, {"appended 0+100000"}},
+        {"add 2 more", [&] { list.AddNames(numbered(2, 100000), -1); }, {"appended 100000+2"}},
+        {"delete three",
+         [&] {
+             list.DeleteRows({3, 5, 7});
+         },
+         {"deleting 3 5 7"}},
+        {"holes and repeats are passed over",
+         [&] {
+             list.DeleteRows({5, 8, 8, 200000});
+         },
+         {"deleting 8"}},
+        {"nothing left to delete",
+         [&] {
+             list.DeleteRows({3, 5});
+         },
+         {}},
+        {"delete 500 more: compaction",
+         [&] {
+             list.DeleteRows([] {
+                 std::vector<int> rows;
+                 for (int row = 10; row < 510; ++row)
+                     rows.push_back(row);
+                 return rows;
+             }());
+         },
+         {"deleting 10-509", "renumbered 0-2>0 3>x 4>3 5>x 6>4 7-8>x 9>5 10-509>x 510-100001>6"}},
+        {"sort", [&] { (void)list.SortedOrder(TDomainItems::kNameField, false); }, {}},
+        {"drain with nothing marked", [&] { list.RaiseChangedRows(); }, {}},
+        {"marked rows, drained once",
+         [&] {
+             for (int row : {7, 99497, 7, 4096, 4095, 123456})
+                 list.MarkRowChanged(row);
+             list.RaiseChangedRows();
+             list.RaiseChangedRows();
+         },
+         {"changed 7 4095-4096 99497"}},
+        {"save and load",
+         [&] {
+             ASSERT_TRUE(SaveDocument(list, sources, path, error)) << error;
+             ASSERT_EQ(LoadDocument(list, path, error), dlSuccess) << error;
+         },
+         {"reset begin", "reset end 99498"}},
+        {"a refused file raises nothing",
+         [&] { EXPECT_EQ(LoadDocumentFromBytes(list, "not a document", error), dlNotRecognized); },
+         {}},
+        {"clear", [&] { list.Clear(); }, {"reset begin", "reset end 0"}},
+        {"build fields",
+         [&] { list.BuildFields({WhoisFieldSpecs()}); },
+         {"reset begin", "reset end 0"}},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        step.run();
+        EXPECT_EQ(log, step.expected) << step.what;
+    }
+}
+
+TEST_F(ListEvents, MarksFollowTheirRowsThroughACompactionAndSkipDeletedRows) {
+    list.AddNames(numbered(1000), -1);
+    list.MarkRowChanged(2);
+    list.MarkRowChanged(900);
+    list.MarkRowChanged(999);
+    std::vector<int> first600;
+    for (int row = 0; row < 600; ++row)
+        if (row != 2) first600.push_back(row);
+    list.DeleteRows({999});
+    list.DeleteRows(first600); // compacts: row 2 -> 0, row 900 -> 301
+    log.clear();
+    list.RaiseChangedRows();
+    EXPECT_EQ(log, (std::vector<std::string>{"changed 0 301"}));
+}
+
+TEST_F(ListEvents, PerRowAdaptersFollowTheBatches) {
+    std::vector<std::string> adapters;
+    const auto record = [&](const char* what) {
+        return [&adapters, what](TDomainItems&, int row, intptr_t&) {
+            adapters.push_back(what + std::to_string(row));
+        };
+    };
+    list.OnItemAdded = record("+");
+    list.OnItemDeleting = record("-");
+    list.OnItemChanged = record("*");
+    list.AddNames(numbered(3), -1);
+    list.DeleteRows({0, 2});
+    list.MarkRowChanged(1);
+    list.RaiseChangedRows();
+    EXPECT_EQ(adapters, (std::vector<std::string>{"+0", "+1", "+2", "-0", "-2", "*1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"appended 0+3", "deleting 0 2", "changed 1"}));
+}
+
+TEST_F(WhoisList, MarksFromManyThreadsAreAllDrained) {
+    constexpr int kRows = 3 * TDomainItems::kChunkRows;
+    list.AddNames(numbered(kRows), -1);
+    std::vector<int> seen(kRows, 0);
+    list.OnRowsChanged = [&](const std::vector<int>& rows) {
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+        for (int row : rows)
+            ++seen[size_t(row)];
+    };
+    std::atomic<int> running{4};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            for (int row = t; row < kRows; row += 4) {
+                list.setInt(row, kState, dsFree); // the state first, then the mark
+                list.MarkRowChanged(row);
+            }
+            running.fetch_sub(1);
+        });
+    while (running.load() > 0)
+        list.RaiseChangedRows();
+    for (auto& worker : workers)
+        worker.join();
+    list.RaiseChangedRows();
+    for (int row = 0; row < kRows; ++row) {
+        ASSERT_GE(seen[size_t(row)], 1) << row;
+        ASSERT_EQ(state(row), dsFree);
+    }
+}
+
+TEST_F(WhoisList, DuplicatesLeaveTheLastRowOfEachCaption) {
+    list.AddNames(parsed({"a.com", "b.net", "a.com", "c.org", "b.net", "a.com", "a.net"}), -1);
+    EXPECT_EQ(list.DuplicateRowsToDelete(), (std::vector<int>{0, 1, 2}));
+    list.DeleteRow(5); // a deleted row is no longer the last of its caption
+    EXPECT_EQ(list.DuplicateRowsToDelete(), (std::vector<int>{0, 1}));
+    list.DeleteRows(list.DuplicateRowsToDelete());
+    EXPECT_TRUE(list.DuplicateRowsToDelete().empty());
 }
 
 // The view keeps each row's index as its item; compaction must renumber every survivor.

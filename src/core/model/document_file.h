@@ -127,11 +127,11 @@ struct DocumentInfo {
     int32_t rowsRead = 0;
 };
 
-// Replaces the list's rows by the document's (OnItemAdded for each row once its values
-// are in), takes visible flags and widths of its columns and its group names. For
-// results 1 and 2 the list is untouched. For 3 the rows read before the damage stay
-// and `error` says what and where. The list's fields must be built, and no worker may
-// be active. `info`, when given, receives what the file says about itself.
+// Replaces the list's rows by the document's inside one OnResetBegin/OnResetEnd (the
+// OnItemAdded adapter for each row once all values are in), takes visible flags and widths of its
+// columns and its group names. For results 1 and 2 the list is untouched. For 3 the rows read
+// before the damage stay and `error` says what and where. The list's fields must be built, and no
+// worker may be active. `info`, when given, receives what the file says about itself.
 DocumentLoadResult LoadDocument(TDomainItems& list, const std::string& path, std::string& error,
                                 DocumentInfo* info = nullptr);
 DocumentLoadResult LoadDocument(TDomainItems& list, std::istream& in, std::string& error,

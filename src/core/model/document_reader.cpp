@@ -275,7 +275,6 @@ void DocumentReader::readRow(ByteCursor body) {
             break;
         }
     }
-    list_.RaiseItemAdded(row);
 }
 
 void DocumentReader::readValue(ByteCursor& body, int field) {
@@ -394,12 +393,24 @@ DocumentLoadResult DocumentReader::Read(std::string& error) {
                                           : "This version of the document is not supported";
         return header;
     }
-    list_.Clear();
-    readDocumentInformation();
-    readColumns();
-    readGroups();
-    readFieldSection();
-    readRows();
+    // The window sees one reset, whatever part of the file could be read.
+    list_.BeginReset();
+    struct AnnounceRows {
+        TDomainItems& list;
+        ~AnnounceRows() { list.EndReset(); }
+    } announce{list_};
+    try {
+        list_.Clear();
+        readDocumentInformation();
+        readColumns();
+        readGroups();
+        readFieldSection();
+        readRows();
+    } catch (...) { // the rows read before the damage stay
+        list_.RaiseRowsAppended(0);
+        throw;
+    }
+    list_.RaiseRowsAppended(0);
     return dlSuccess;
 }
 

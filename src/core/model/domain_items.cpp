@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "model/idn.h"
@@ -17,6 +19,8 @@ struct TDomainItems::Chunk {
     // One block of kChunkRows cells per field; null while every cell holds the default.
     std::unique_ptr<std::atomic<void*>[]> blocks;
     std::atomic<uint8_t> deleted[kChunkRows]{};
+    // Rows marked changed and not yet drained, a bit each.
+    std::atomic<uint64_t> changed[kChunkRows / 64]{};
 };
 
 namespace {
@@ -57,11 +61,14 @@ std::vector<int> sortedRows(std::vector<Entry>& entries, bool ascending, Compare
 }
 
 const std::vector<int> kNoColumns;
+constexpr int kChunkWords = (TDomainItems::kMaxChunks + 63) / 64;
 
 } // namespace
 
 TDomainItems::TDomainItems()
-    : directory_(new std::atomic<Chunk*>[kMaxChunks]()), textLocks_(new std::mutex[kTextStripes]) {
+    : directory_(new std::atomic<Chunk*>[kMaxChunks]()),
+      changedChunks_(new std::atomic<uint64_t>[kChunkWords]()),
+      textLocks_(new std::mutex[kTextStripes]) {
     BuildFields({});
 }
 
@@ -76,6 +83,11 @@ const std::vector<std::vector<int>>&
 TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sources) {
     if (ActiveWorkers() > 0)
         throw std::logic_error("the field list cannot change while workers run");
+    BeginReset();
+    struct EndOnExit {
+        TDomainItems& list;
+        ~EndOnExit() { list.EndReset(); }
+    } endReset{*this};
 
     std::vector<SourceFieldSpec> fieldSpecs = {
         {"DomainName", ftString, Text(Str::domain), 125, true},
@@ -364,9 +376,7 @@ void TDomainItems::AddNames(const TDomainArray& names, int group) {
         throw;
     }
     count_.store(end, std::memory_order_release);
-    if (OnItemAdded)
-        for (row = first; row < end; ++row)
-            raise(OnItemAdded, row);
+    RaiseRowsAppended(first);
 }
 
 int TDomainItems::AppendRow(std::string_view name, int zone) {
@@ -391,11 +401,48 @@ bool TDomainItems::IsDeleted(int row) const {
 
 void TDomainItems::DeleteRow(int row) {
     if (IsDeleted(row)) return;
+    raiseRowsDeleting({row});
+    markDeleted(row);
+    if (deletedCount_ > kCompactAfter) CompactRows();
+}
+
+void TDomainItems::DeleteRows(const std::vector<int>& sortedRows) {
+    std::vector<int> rows;
+    rows.reserve(sortedRows.size());
+    for (int row : sortedRows)
+        if (!IsDeleted(row) && (rows.empty() || row > rows.back())) rows.push_back(row);
+    if (rows.empty()) return;
+    raiseRowsDeleting(rows);
+    for (int row : rows)
+        markDeleted(row);
+    if (deletedCount_ > kCompactAfter) CompactRows();
+}
+
+void TDomainItems::raiseRowsDeleting(const std::vector<int>& rows) {
+    if (OnRowsDeleting) OnRowsDeleting(rows);
+    if (OnItemDeleting)
+        for (int row : rows)
+            if (!IsDeleted(row)) raise(OnItemDeleting, row);
+}
+
+void TDomainItems::markDeleted(int row) {
+    if (IsDeleted(row)) return; // a handler may have deleted it already
     ++deletedCount_;
-    raise(OnItemDeleting, row);
     chunk(row)->deleted[slotOf(row)].store(1, std::memory_order_release);
     resetCells(row);
-    if (deletedCount_ > kCompactAfter) CompactRows();
+}
+
+std::vector<int> TDomainItems::DuplicateRowsToDelete() const {
+    const int count = RowCount();
+    std::unordered_map<std::string, int> lastRowOf;
+    lastRowOf.reserve(size_t(count));
+    std::vector<int> duplicates;
+    for (int row = count - 1; row >= 0; --row) {
+        if (IsDeleted(row)) continue;
+        if (!lastRowOf.try_emplace(FullName(row), row).second) duplicates.push_back(row);
+    }
+    std::reverse(duplicates.begin(), duplicates.end());
+    return duplicates;
 }
 
 void TDomainItems::ResetRow(int row) {
@@ -459,12 +506,15 @@ bool TDomainItems::CompactRows() {
 
     const int oldCount = RowCount();
     ensureCompactionTargets(oldCount);
+    std::vector<int> oldToNew(size_t(oldCount), -1);
     int newCount = 0;
     for (int row = 0; row < oldCount; ++row) {
         if (chunk(row)->deleted[slotOf(row)].load(std::memory_order_relaxed)) continue;
         if (newCount != row) moveRow(row, newCount);
+        oldToNew[size_t(row)] = newCount;
         ++newCount;
     }
+    renumberChangedRows(oldToNew);
     const int keptChunks = (newCount + kChunkRows - 1) / kChunkRows;
     for (int row = newCount; row < std::min(oldCount, keptChunks * kChunkRows); ++row) {
         resetCells(row);
@@ -476,6 +526,7 @@ bool TDomainItems::CompactRows() {
     count_.store(newCount, std::memory_order_release);
     deletedCount_ = 0;
 
+    if (OnRowsRenumbered) OnRowsRenumbered(oldToNew);
     if (OnItemMoved)
         for (int row = 0; row < newCount; ++row)
             raise(OnItemMoved, row);
@@ -484,11 +535,24 @@ bool TDomainItems::CompactRows() {
 
 void TDomainItems::Clear() {
     if (ActiveWorkers() > 0) throw std::logic_error("the list cannot be cleared while workers run");
+    BeginReset();
     count_.store(0, std::memory_order_release);
     for (int c = 0; c < chunkCount_; ++c)
         freeChunk(directory_[size_t(c)].exchange(nullptr));
     chunkCount_ = 0;
     deletedCount_ = 0;
+    anyChanged_.store(false, std::memory_order_relaxed);
+    for (int w = 0; w < kChunkWords; ++w)
+        changedChunks_[size_t(w)].store(0, std::memory_order_relaxed);
+    EndReset();
+}
+
+void TDomainItems::BeginReset() {
+    if (resetDepth_++ == 0 && OnResetBegin) OnResetBegin();
+}
+
+void TDomainItems::EndReset() {
+    if (resetDepth_ > 0 && --resetDepth_ == 0 && OnResetEnd) OnResetEnd();
 }
 
 // ---------------------------------------------------------------- cells
@@ -768,12 +832,65 @@ void TDomainItems::raise(const ItemEvent& handler, int row) {
     if (unsigned(row) < unsigned(RowCount())) writePointer(row, field, item);
 }
 
-void TDomainItems::RaiseItemAdded(int row) {
-    if (!IsDeleted(row)) raise(OnItemAdded, row);
+void TDomainItems::RaiseRowsAppended(int first) {
+    const int end = RowCount();
+    if (first < 0 || first >= end) return;
+    if (resetDepth_ == 0 && OnRowsAppended) OnRowsAppended(first, end - first);
+    if (OnItemAdded)
+        for (int row = first; row < end && row < RowCount(); ++row)
+            raise(OnItemAdded, row);
 }
 
 void TDomainItems::RaiseItemChanged(int row) {
     if (!IsDeleted(row)) raise(OnItemChanged, row);
+}
+
+// The row's bit goes first and the flag last, each with release: a drain that sees a
+// flag or a chunk bit sees the bits below it and the cells the worker stored before.
+void TDomainItems::MarkRowChanged(int row) {
+    if (unsigned(row) < unsigned(RowCount())) setChangedBit(row);
+}
+
+void TDomainItems::setChangedBit(int row) {
+    const int slot = slotOf(row), chunkIndex = chunkOf(row);
+    chunk(row)->changed[slot / 64].fetch_or(uint64_t(1) << (slot % 64), std::memory_order_release);
+    changedChunks_[size_t(chunkIndex / 64)].fetch_or(uint64_t(1) << (chunkIndex % 64),
+                                                     std::memory_order_release);
+    anyChanged_.store(true, std::memory_order_release);
+}
+
+std::vector<int> TDomainItems::takeChangedRows() {
+    std::vector<int> rows;
+    if (!anyChanged_.exchange(false, std::memory_order_acq_rel)) return rows;
+    for (int w = 0; w * 64 < chunkCount_; ++w) {
+        uint64_t chunks = changedChunks_[size_t(w)].exchange(0, std::memory_order_acq_rel);
+        for (; chunks; chunks &= chunks - 1) {
+            const int c = w * 64 + std::countr_zero(chunks);
+            Chunk& owner = *directory_[size_t(c)].load(std::memory_order_acquire);
+            for (int word = 0; word < kChunkRows / 64; ++word) {
+                uint64_t bits = owner.changed[word].exchange(0, std::memory_order_acq_rel);
+                for (; bits; bits &= bits - 1)
+                    rows.push_back(c * kChunkRows + word * 64 + std::countr_zero(bits));
+            }
+        }
+    }
+    return rows;
+}
+
+void TDomainItems::RaiseChangedRows() {
+    std::vector<int> rows = takeChangedRows();
+    std::erase_if(rows, [this](int row) { return IsDeleted(row); });
+    if (rows.empty()) return;
+    if (OnRowsChanged) OnRowsChanged(rows);
+    if (OnItemChanged)
+        for (int row : rows)
+            RaiseItemChanged(row);
+}
+
+// Compaction runs with no worker active, so no mark can arrive meanwhile.
+void TDomainItems::renumberChangedRows(const std::vector<int>& oldToNew) {
+    for (int row : takeChangedRows())
+        if (oldToNew[size_t(row)] >= 0) setChangedBit(oldToNew[size_t(row)]);
 }
 
 void TDomainItems::StartWaiting() {

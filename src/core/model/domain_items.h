@@ -14,8 +14,10 @@
 //   plain load, even for a million rows. Text cells are guarded by striped mutexes keyed
 //   by row, taken only for text. The row count is published with release/acquire after
 //   the rows behind it are written.
-// - Structural changes (AddNames, AppendRow, DeleteRow, ResetRow, CompactRows, Clear,
-//   BuildFields) and every event run on the user-interface thread only.
+// - Structural changes (AddNames, AppendRow, DeleteRow, DeleteRows, ResetRow,
+//   CompactRows, Clear, BuildFields) and every event run on the user-interface thread
+//   only. Workers report the rows they changed with MarkRowChanged (a bit per row, no
+//   lock, no wait); the user-interface thread drains the marks with RaiseChangedRows.
 // - CompactRows renumbers rows. A worker holding a row index across it would write to
 //   another domain, so the engine brackets every worker with WorkerEnter/WorkerLeave and
 //   compaction waits while any worker is active: the deleted rows stay holes, and the
@@ -101,19 +103,30 @@ public:
     // --- Rows ---
 
     // Appends one row per name (defaults, then name, zone and group) and raises
-    // OnItemAdded for each. Throws std::length_error beyond kMaxRows.
+    // OnRowsAppended once. Throws std::length_error beyond kMaxRows.
     void AddNames(const TDomainArray& names, int group);
     // Appends one row with defaults, name and zone and raises no event (document
-    // loading fills the values first, then calls RaiseItemAdded).
+    // loading fills the values first and announces all its rows at the end).
     int AppendRow(std::string_view name, int zone);
-    // Raises OnItemDeleting, then empties the row. Compacts after more than
+    // Raises OnRowsDeleting, then empties the row. Compacts after more than
     // kCompactAfter deletions, unless a worker is active (see above).
     void DeleteRow(int row);
-    // Drops the holes and renumbers the rows, raising OnItemMoved for every row.
+    // DeleteRow for many rows (ascending; rows already deleted or outside the list are
+    // passed over) with one OnRowsDeleting, in time linear in the rows given.
+    void DeleteRows(const std::vector<int>& sortedRows);
+    // Of rows with equal captions (FullName) only the last remains: the others,
+    // ascending. Deleted rows do not count.
+    std::vector<int> DuplicateRowsToDelete() const;
+    // Drops the holes and renumbers the rows, raising OnRowsRenumbered once.
     // Returns false, doing nothing, while a worker is active.
     bool CompactRows();
-    // Removes every row (no events). Throws std::logic_error while a worker is active.
+    // Removes every row, inside OnResetBegin/OnResetEnd. Throws std::logic_error while
+    // a worker is active.
     void Clear();
+    // Brackets a change of the whole list (nested calls raise one pair): document
+    // loading replaces the rows between these.
+    void BeginReset();
+    void EndReset();
     void ResetRow(int row);
 
     int RowCount() const { return count_.load(std::memory_order_acquire); }
@@ -162,14 +175,40 @@ public:
     void WorkerLeave() { activeWorkers_.fetch_sub(1, std::memory_order_acq_rel); }
     int ActiveWorkers() const { return activeWorkers_.load(std::memory_order_acquire); }
 
+    // Batch events, raised on the user-interface thread.
+    // Rows [first, first+count) were appended (AddNames: one call; document loading:
+    // one reset, or one append when the list was not replaced).
+    std::function<void(int first, int count)> OnRowsAppended;
+    // Before these rows (distinct, ascending) become holes.
+    std::function<void(const std::vector<int>& sortedRows)> OnRowsDeleting;
+    // After compaction: index = old row, value = new row or -1 if dropped.
+    std::function<void(const std::vector<int>& oldToNew)> OnRowsRenumbered;
+    // Around Clear, BuildFields and whole-document loading.
+    std::function<void()> OnResetBegin;
+    std::function<void()> OnResetEnd;
+    // Distinct, ascending rows whose cells changed (what workers marked).
+    std::function<void(const std::vector<int>& sortedRows)> OnRowsChanged;
+
+    // Per-row adapters of the batch events, raised only when set: Added after
+    // OnRowsAppended, Deleting after OnRowsDeleting, Moved for every row after
+    // OnRowsRenumbered, Changed after OnRowsChanged.
     ItemEvent OnItemAdded;
     ItemEvent OnItemDeleting;
     ItemEvent OnItemChanged;
     ItemEvent OnItemMoved;
-    // For document loading and for the engine's main-thread call after a worker stored
-    // a row's results. Deleted rows raise nothing.
-    void RaiseItemAdded(int row);
+    // Raises OnRowsAppended (and OnItemAdded per row) for rows [first, RowCount()),
+    // added with AppendRow. Inside a reset only the adapter runs: OnResetEnd covers
+    // the rows.
+    void RaiseRowsAppended(int first);
+    // Raises OnItemChanged for one row at once (a main-thread edit). Deleted rows
+    // raise nothing.
     void RaiseItemChanged(int row);
+
+    // Any thread, for a row below RowCount: the row's cells changed. Lock-free.
+    void MarkRowChanged(int row);
+    // User-interface thread: raises OnRowsChanged once with every row marked since the
+    // last call that is still a row (no call when there is none).
+    void RaiseChangedRows();
 
     void SetRowOffer(RowOffer offer) { rowOffer_ = std::move(offer); }
     // Offers every row whose state in an enabled source is below -3 (queued or failed)
@@ -212,6 +251,11 @@ private:
     void writeText(int row, int field, std::string_view value);
     void resetCells(int row);
     void raise(const ItemEvent& handler, int row);
+    void raiseRowsDeleting(const std::vector<int>& rows);
+    void markDeleted(int row);
+    void setChangedBit(int row);
+    std::vector<int> takeChangedRows();
+    void renumberChangedRows(const std::vector<int>& oldToNew);
 
     std::vector<int> sortedByText(const std::vector<int>& rows, int field, bool ascending) const;
     void ensureCompactionTargets(int oldCount);
@@ -231,6 +275,11 @@ private:
     int deletedCount_ = 0;
     bool busy_ = false;
     std::atomic<int> activeWorkers_{0};
+    int resetDepth_ = 0;
+    // One bit per chunk with marked rows, and a flag set after any mark, so an idle
+    // drain costs one load.
+    std::unique_ptr<std::atomic<uint64_t>[]> changedChunks_;
+    std::atomic<bool> anyChanged_{false};
     mutable std::unique_ptr<std::mutex[]> textLocks_;
     RowOffer rowOffer_;
 };
