@@ -208,7 +208,7 @@ std::vector<DocumentSourceInfo> DescribeSources(const TScanManager& manager) {
 
 bool SaveDocument(const TDomainItems& list, std::span<const DocumentSourceInfo> sources,
                   const std::string& path, std::string& error) {
-    AtomicFileWriter file(path);
+    AtomicFileWriter file(path, AtomicFileWriter::SpecialTarget::Refuse);
     try {
         return file.Open(error) && writeDocument(file, list, sources, error) && file.Commit(error);
     } catch (const std::exception& e) { // out of memory, a text too long for the format
