@@ -259,9 +259,27 @@ TEST(TcpClientTest, ReplyIsCappedAtMaxTotalCountingWhatOutAlreadyHolds) {
     std::string out(500, '#');
     while (client.receive(out, kPatientMs, 4096)) {
     }
-    EXPECT_EQ(client.lastError(), SocketError::ClosedByPeer);
+    EXPECT_EQ(client.lastError(), SocketError::TimedOut) << "a cut reply is no complete one";
     ASSERT_EQ(out.size(), 4096u);
     EXPECT_EQ(out.substr(500), reply.substr(0, 4096 - 500));
+}
+
+TEST(TcpClientTest, TheDeadlineEndsAReplyThatTricklesForever) {
+    // One byte every 10 ms: no single receive ever times out.
+    LoopbackServer server([](int fd) {
+        while (::send(fd, "x", 1, MSG_NOSIGNAL) == 1)
+            std::this_thread::sleep_for(10ms);
+        return false;
+    });
+    TcpClient client;
+    client.setDeadline(Clock::now() + 300ms);
+    ASSERT_TRUE(client.connect("127.0.0.1", server.port())) << client.lastErrorText();
+    std::string out;
+    while (client.receive(out, kPatientMs, kNoCap)) {
+    }
+    EXPECT_EQ(client.lastError(), SocketError::TimedOut);
+    EXPECT_FALSE(out.empty());
+    client.close();
 }
 
 TEST(TcpClientTest, SendingToClosedPeerFailsWithoutSignal) {

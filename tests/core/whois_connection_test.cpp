@@ -139,6 +139,33 @@ TEST_F(WhoisConnectionTest, ReportsRefusedClosedAndSilentServers) {
     EXPECT_EQ(cut.Reply(), std::string(10, 'x'));
 }
 
+TEST_F(WhoisConnectionTest, AReplyThatNeverCompletesCountsAsTimedOut) {
+    // A byte every 20 ms keeps each receive alive, so only the bound on the whole
+    // exchange (two time-outs here: 400 ms, against 200 s for the whole reply) ends it.
+    replies.write("trickle.ru", std::string(10000, 't'));
+    // More than the reply cap, sent at once: what the cap cuts is no complete reply.
+    replies.write("flood.ru", std::string(kMaxReplyBytes + 100000, 'f'));
+    FakeWhois server({"--replies", replies.path().string(), "--chunk", "1", "--chunk-pause", "20"});
+    FakeWhois fast({"--replies", replies.path().string()});
+    struct Case {
+        const char* name;
+        const FakeWhois& server;
+        size_t atMost;
+    };
+    const Case cases[] = {{"trickle", server, 1000}, {"flood", fast, kMaxReplyBytes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWhIsP connection(dzRu);
+        point(connection, c.server, c.name);
+        connection.SetTimeout(200);
+        connection.WhoisQuery(false);
+        EXPECT_FALSE(connection.Succeeded());
+        EXPECT_EQ(connection.LastError(), net::SocketError::TimedOut);
+        EXPECT_GT(connection.Reply().size(), 0u);
+        EXPECT_LE(connection.Reply().size(), c.atMost);
+    }
+}
+
 TEST_F(WhoisConnectionTest, GoesThroughASocks5ProxyWithPassword) {
     replies.write("xn--e1afmkfd.xn--p1ai", "domain: XN--E1AFMKFD.XN--P1AI\r\n");
     FakeWhois server({"--replies", replies.path().string()});

@@ -277,12 +277,12 @@ bool TcpClient::sendWithin(std::string_view data, Clock::time_point deadline) {
 bool TcpClient::receive(std::string& out, int timeoutMs, size_t maxTotal) {
     if (aborted_) return fail(SocketError::Aborted, "Aborted");
     if (fd_ < 0) return fail(SocketError::Other, "Not connected");
-    if (out.size() >= maxTotal) return fail(SocketError::ClosedByPeer, "Reply size limit reached");
+    if (out.size() >= maxTotal) return fail(SocketError::TimedOut, "Reply size limit reached");
 
     std::array<char, kReadChunk> buffer;
     const size_t room = std::min(buffer.size(), maxTotal - out.size());
     const ReadResult result =
-        readSome(buffer.data(), room, Clock::now() + std::chrono::milliseconds(timeoutMs));
+        readSome(buffer.data(), room, bounded(Clock::now() + std::chrono::milliseconds(timeoutMs)));
     switch (result.kind) {
     case ReadResult::Data:
         out.append(buffer.data(), result.bytes);
@@ -366,7 +366,11 @@ bool TcpClient::fail(SocketError error, std::string text) {
 }
 
 TcpClient::Clock::time_point TcpClient::connectDeadline() const {
-    return Clock::now() + std::chrono::milliseconds(connectTimeoutMs_);
+    return bounded(Clock::now() + std::chrono::milliseconds(connectTimeoutMs_));
+}
+
+TcpClient::Clock::time_point TcpClient::bounded(Clock::time_point deadline) const {
+    return std::min(deadline, deadline_);
 }
 
 } // namespace korv::net

@@ -37,6 +37,8 @@ bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& hos
 
 class TcpClient {
 public:
+    using Clock = std::chrono::steady_clock;
+
     TcpClient();
     ~TcpClient();
     TcpClient(const TcpClient&) = delete;
@@ -47,6 +49,10 @@ public:
     // Bounds the TCP connect (all addresses of the host together), each round trip of
     // the proxy handshake and each sendAll().
     void setConnectTimeoutMs(int ms) { connectTimeoutMs_ = ms; }
+    // Ends every later wait (connect, handshake, send, receive) at `deadline` at the
+    // latest, so that a peer trickling bytes cannot hold the client past it. A wait it
+    // cuts short fails as that wait's own time-out does. Clock::time_point::max(): none.
+    void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
 
     // Connects directly or through the proxy. False: see lastError()/lastErrorText().
     // Name resolution (getaddrinfo) of a direct or proxy host cannot be interrupted.
@@ -56,7 +62,7 @@ public:
     // false with ClosedByPeer, TimedOut, Aborted or Other in lastError().
     // A reset connection counts as closed by the peer.
     // Never lets `out` grow past maxTotal bytes: once it holds maxTotal bytes, the next
-    // call reports ClosedByPeer without reading.
+    // call reports TimedOut without reading, as a reply cut short is no complete one.
     bool receive(std::string& out, int timeoutMs, size_t maxTotal);
     void close();
     // Thread-safe; sticky until resetAbort(): every later call fails with Aborted.
@@ -68,7 +74,6 @@ public:
     const std::string& lastErrorText() const { return lastErrorText_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
     enum class Wait { Ready, TimedOut, Aborted, Failed };
     struct ReadResult;
 
@@ -84,9 +89,11 @@ private:
     void drainWakePipe();
     bool fail(SocketError error, std::string text);
     Clock::time_point connectDeadline() const;
+    Clock::time_point bounded(Clock::time_point deadline) const;
 
     ProxySettings proxy_;
     int connectTimeoutMs_ = 10000;
+    Clock::time_point deadline_ = Clock::time_point::max();
     SocketError lastError_ = SocketError::None;
     std::string lastErrorText_;
     // Only the owning thread changes fd_ (under the mutex); abort() reads it under the

@@ -1,6 +1,7 @@
 #include "whois/whois_connection.h"
 
 #include <charconv>
+#include <chrono>
 
 #include "model/idn.h"
 #include "text/strings.h"
@@ -98,6 +99,10 @@ void TWhIsP::receiveReply() {
 
 void TWhIsP::WhoisQuery(bool referral) {
     socket_.close();
+    // A sound exchange spends at most one time-out connecting and one waiting for the
+    // reply; a server that trickles bytes is cut off there like a silent one.
+    socket_.setDeadline(net::TcpClient::Clock::now() +
+                        std::chrono::milliseconds(int64_t(timeoutMs_) * kExchangeTimeouts));
     if (!referral) {
         reply_.clear();
         sentLines_.clear();

@@ -11,8 +11,11 @@ namespace korv {
 
 constexpr int kDefaultWhoisTimeoutMs = 6000;
 constexpr uint16_t kWhoisPort = 43;
-// A whois reply is a few kilobytes; anything beyond this is treated as its end.
+// A whois reply is a few kilobytes; one cut at this size is incomplete, as one cut by
+// the time-out is.
 constexpr size_t kMaxReplyBytes = 1 << 20;
+// The whole exchange (connect, send, the complete reply) ends after this many time-outs.
+constexpr int kExchangeTimeouts = 2;
 
 // The query line for a domain, CR LF included. Referral queries carry no prefix.
 std::string WhoisQueryLine(TDomainZone zone, const std::string& name, bool referral);
