@@ -50,11 +50,13 @@ void Append(std::string& joined, std::string_view value) {
     joined += value;
 }
 
-// Values of the section whose header is at `header`, joined.
-std::string OneSection(const ReplyLines& lines, size_t header, std::string_view subKey) {
+// Values of the section whose header is at `header`, joined; `end` is left at the line
+// that ends the section (the blank line, or the end of the reply).
+std::string OneSection(const ReplyLines& lines, size_t header, std::string_view subKey,
+                       size_t& end) {
     std::string joined;
-    for (size_t i = header + 1; i < lines.size(); ++i) {
-        std::string_view line = Trim(lines[i]);
+    for (end = header + 1; end < lines.size(); ++end) {
+        std::string_view line = Trim(lines[end]);
         if (line.empty()) break;
         if (subKey.empty()) {
             Append(joined, line);
@@ -119,8 +121,11 @@ std::string SectionValues(const ReplyLines& lines, std::string_view sectionKey,
     if (sectionKey.empty()) return {};
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!StartsWith(Trim(lines[i]), sectionKey, true)) continue;
-        std::string values = OneSection(lines, i, subKey);
+        size_t end = i;
+        std::string values = OneSection(lines, i, subKey, end);
         if (!values.empty()) return values;
+        // A header further down this section would see only lines that just gave nothing.
+        i = end;
     }
     return {};
 }
