@@ -40,3 +40,41 @@ TEST(ListImport, ReportsAFileThatCannotBeRead) {
     ASSERT_TRUE(ImportDomainListFile(file.string(), names, error));
     EXPECT_EQ(names.size(), 2u);
 }
+
+TEST(ListImport, ReadsFilesAsStreamsSkippingAndCountingLongNames) {
+    korv::test::TempDir dir;
+    // A CR LF split across two reads must end one line, not two.
+    std::string text;
+    while (text.size() < 65500)
+        text += std::string(99, 'j') + "\n";
+    text += "d.com," + std::string(65535 - text.size() - 6, 'x') + "\r\ne.com\n";
+    text += std::string(129, 'n') + ".com\n";                // name part too long
+    text += "f.com," + std::string(500, 'c') + "\r";         // long extra columns are fine
+    text += std::string(kMaxNameLineBytes - 3, 'g') + ".ru"; // exactly at the bound, no break
+    const auto file = dir.write("list.txt", text);
+
+    std::vector<std::string> lines;
+    std::string error;
+    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(ForEachBoundedLine(
+        stream, "list", 8, [&](std::string_view line, bool) { lines.emplace_back(line); }, error));
+    std::fclose(stream);
+    ASSERT_EQ(lines.size(), 655u + 5u);
+    EXPECT_EQ(lines[655], "d.com,xx");
+    EXPECT_EQ(lines[656], "e.com");
+
+    TDomainArray names;
+    ListImportCounts counts;
+    ASSERT_TRUE(ImportDomainListFile(file.string(), names, error, &counts)) << error;
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0].Name, "d");
+    EXPECT_EQ(names[1].Name, "e");
+    EXPECT_EQ(names[2].Name, "f");
+    EXPECT_EQ(names[3].Name, std::string(kMaxNameLineBytes - 3, 'g'));
+    EXPECT_EQ(counts.longLines, 1u);
+
+    const auto endless = dir.write("one-line.txt", std::string(kMaxListLineBytes + 1, 'z'));
+    EXPECT_FALSE(ImportDomainListFile(endless.string(), names, error));
+    EXPECT_NE(error.find("one-line.txt"), std::string::npos) << error;
+}

@@ -62,11 +62,81 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
     return true;
 }
 
-bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error) {
-    std::string text;
-    if (!ReadTextFile(path, text, error)) return false;
-    names = ImportDomainListText(text);
+bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
+                        const std::function<void(std::string_view line, bool cut)>& onLine,
+                        std::string& error) {
+    std::string line;
+    size_t length = 0;     // of the whole line, kept or not
+    bool afterCr = false;  // an LF right after CR ends no further line
+    bool lineOpen = false; // bytes (or nothing yet) of a line not yet passed on
+    const auto endLine = [&] {
+        onLine(line, length > line.size());
+        line.clear();
+        length = 0;
+        lineOpen = false;
+    };
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == '\n' && afterCr) {
+                afterCr = false;
+                continue;
+            }
+            afterCr = c == '\r';
+            if (c == '\r' || c == '\n') {
+                endLine();
+                continue;
+            }
+            lineOpen = true;
+            if (line.size() < keep) line += c;
+            if (++length > kMaxListLineBytes) {
+                error = name + ": a line longer than " + std::to_string(kMaxListLineBytes) +
+                        " bytes; not a list of names";
+                return false;
+            }
+        }
+    }
+    if (std::ferror(stream)) { // a folder opens but fails on the first read (EISDIR)
+        error = name + ": " + std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    if (lineOpen) endLine();
     return true;
+}
+
+bool ImportDomainListStream(std::FILE* stream, const std::string& name, TDomainArray& names,
+                            ListImportCounts& counts, std::string& error) {
+    TDomainName parsed;
+    return ForEachBoundedLine(
+        stream, name, kMaxNameLineBytes + 1,
+        [&](std::string_view line, bool) {
+            // A comma within the kept bytes ends the name part, whatever was cut after it.
+            const std::string_view text = ImportedLineText(line);
+            if (text.size() > kMaxNameLineBytes) {
+                ++counts.longLines;
+                return;
+            }
+            if (ParseDomainName(text, parsed)) names.push_back(parsed);
+        },
+        error);
+}
+
+bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error,
+                          ListImportCounts* counts) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    ListImportCounts ignored;
+    TDomainArray read;
+    errno = 0;
+    const bool ok = ImportDomainListStream(file, path, read, counts ? *counts : ignored, error);
+    std::fclose(file);
+    if (ok) names = std::move(read);
+    return ok;
 }
 
 } // namespace korv

@@ -1,6 +1,8 @@
 #pragma once
 // Name lists in: typed or pasted lines and imported text files become parsed names.
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +27,31 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
 
 // The names of an imported file's text (bytes as they are, no code-page conversion).
 TDomainArray ImportDomainListText(std::string_view text);
+
+// A name field holds this many bytes; an imported line whose name part is longer is
+// skipped and counted.
+inline constexpr size_t kMaxNameLineBytes = 128;
+// A line this long is no name list's: reading stops with an error (binary input such as
+// /dev/zero would otherwise never end).
+inline constexpr size_t kMaxListLineBytes = size_t(1) << 20;
+
+struct ListImportCounts {
+    size_t longLines = 0; // lines skipped for a name part longer than kMaxNameLineBytes
+};
+
+// Calls `onLine` for every line of the stream (CR LF, LF or lone CR; a final line break
+// adds no empty line) with at most `keep` bytes of it and whether more were cut off, so
+// that memory stays bounded whatever the input. False with "name: reason" in `error` on
+// a read error or a line longer than kMaxListLineBytes.
+bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
+                        const std::function<void(std::string_view line, bool cut)>& onLine,
+                        std::string& error);
+
+// Reads a list from a stream and appends its names, as ImportDomainListText does.
+bool ImportDomainListStream(std::FILE* stream, const std::string& name, TDomainArray& names,
+                            ListImportCounts& counts, std::string& error);
 // Reads and converts a file; false with a message in `error` when it cannot be read.
-bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error);
+bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error,
+                          ListImportCounts* counts = nullptr);
 
 } // namespace korv
