@@ -1,13 +1,11 @@
-// korv-cli analyze: runs the whois reply analysis on one saved reply, so that
+// korv-cli analyze: runs the whois reply analysis on saved replies, so that
 // replies can be checked against the rules without a network.
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,8 +18,10 @@
 #include "model/idn.h"
 #include "model/text_utils.h"
 #include "model/zones.h"
+#include "output.h"
 #include "whois/reply_lines.h"
 #include "whois/whois_analysis.h"
+#include "whois/whois_connection.h"
 #include "whois/whois_servers.h"
 
 namespace korv::cli {
@@ -35,33 +35,46 @@ TDomainZone zoneOf(const std::string& text) {
     return zone;
 }
 
-// The reply's bytes as the server sent them: FILE, or stdin for none or "-".
-std::optional<std::string> readReply(const std::string& path, std::string& error) {
-    std::ostringstream bytes;
-    if (path.empty() || path == "-") {
-        bytes << std::cin.rdbuf();
-        if (std::cin.bad()) {
-            error = "cannot read the reply from stdin";
-            return std::nullopt;
-        }
-        return bytes.str();
+// Reads at most `limit` bytes; false when the stream holds more.
+bool readAtMost(std::FILE* stream, size_t limit, std::string& bytes) {
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        if (bytes.size() + n > limit) return false;
+        bytes.append(buffer, n);
     }
+    return true;
+}
+
+// The reply's bytes as the server sent them: FILE, or stdin for none or "-". Nothing
+// larger than the connection would accept is read.
+std::optional<std::string> readReply(const std::string& path, std::string& error) {
+    const bool fromStdin = path.empty() || path == "-";
+    const std::string name = fromStdin ? "standard input" : path;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (!fromStdin && std::filesystem::is_directory(path, ec)) {
         error = "cannot read " + path + ": it is a folder";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE* stream = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (!stream) {
         error = "cannot read " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
+    std::string bytes;
+    const bool whole = readAtMost(stream, kMaxReplyBytes, bytes);
+    const bool failed = std::ferror(stream) != 0;
+    if (!fromStdin) std::fclose(stream);
+    if (!whole) {
+        error =
+            name + " is larger than a reply can be (" + std::to_string(kMaxReplyBytes) + " bytes)";
         return std::nullopt;
     }
-    return bytes.str();
+    if (failed) {
+        error = "cannot read " + name;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 nlohmann::ordered_json dateValue(TDateTime value) {
@@ -86,7 +99,6 @@ nlohmann::ordered_json resultJson(bool understood, const WhoisResult& r) {
 int RunAnalyze(const Args& args) {
     ArgParser parser({"--zone", "--server", "--referral", "--today"});
     if (!parser.parse(args)) return BadInput(parser.error());
-    if (parser.positional().size() > 1) return BadInput("analyze takes at most one FILE");
 
     const auto zoneText = parser.value("--zone");
     if (!zoneText) return BadInput("analyze needs --zone ZONE");
@@ -105,20 +117,28 @@ int RunAnalyze(const Args& args) {
         today = *parsed;
     }
 
-    std::string error;
-    const std::string path = parser.positional().empty() ? "" : parser.positional()[0];
-    const std::optional<std::string> reply = readReply(path, error);
-    if (!reply) return BadInput(error);
-
-    WhoisResult result;
-    const bool understood =
-        AnalyzeWhoisReply(zone, int(server), SplitReplyLines(*reply),
-                          parser.value("--referral").value_or(""), result, today);
-    std::cout << resultJson(understood, result).dump() << '\n';
+    // One reply prints its verdict alone; several print one line each, named by "file".
+    std::vector<std::string> paths = parser.positional();
+    if (paths.empty()) paths.push_back("");
+    const bool named = paths.size() > 1;
+    const std::string referral = parser.value("--referral").value_or("");
+    for (const std::string& path : paths) {
+        std::string error;
+        const std::optional<std::string> reply = readReply(path, error);
+        if (!reply) return BadInput(error);
+        WhoisResult result;
+        const bool understood =
+            AnalyzeWhoisReply(zone, int(server), SplitReplyLines(*reply), referral, result, today);
+        nlohmann::ordered_json line;
+        if (named) line["file"] = JsonText(path);
+        line.update(resultJson(understood, result));
+        Out().line(line.dump());
+    }
     return kExitOk;
 }
 
 static const CommandRegistration registration{
-    "analyze", RunAnalyze, "--zone ZONE --server N [--referral HOST] [--today YYYY-MM-DD] [FILE]"};
+    "analyze", RunAnalyze,
+    "--zone ZONE --server N [--referral HOST] [--today YYYY-MM-DD] [FILE...]"};
 
 } // namespace korv::cli

@@ -5,8 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +21,7 @@
 #include "model/field_types.h"
 #include "model/list_import.h"
 #include "name_lists.h"
+#include "output.h"
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
 #include "whois/whois_servers.h"
@@ -30,11 +29,35 @@
 namespace korv::cli {
 namespace {
 
-std::atomic<bool> interrupted{false};
+// The signal that asked the scan to stop, 0 for none. The handler stays in place until
+// the document and the settings are saved: a second Ctrl+C must not kill a save.
+volatile std::sig_atomic_t interruptSignal = 0;
 
-void onInterrupt(int) {
-    interrupted.store(true);
+void onInterrupt(int signal) {
+    interruptSignal = signal;
 }
+
+class InterruptHandlers {
+public:
+    InterruptHandlers() {
+        interruptSignal = 0;
+        previousInt_ = std::signal(SIGINT, onInterrupt);
+        previousTerm_ = std::signal(SIGTERM, onInterrupt);
+    }
+    ~InterruptHandlers() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    InterruptHandlers(const InterruptHandlers&) = delete;
+    InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+private:
+    void (*previousInt_)(int) = SIG_DFL;
+    void (*previousTerm_)(int) = SIG_DFL;
+};
+
+// A long scan saves its document this often, so a crash loses at most this much work.
+constexpr auto kDocumentSaveInterval = std::chrono::seconds(60);
 
 struct Progress {
     int done = 0, queued = 0, total = 0;
@@ -66,35 +89,53 @@ void showProgress(const TScanManager& manager, const TDomainItems& list, double 
     std::fflush(stderr);
 }
 
+// Tabs and line breaks become spaces (they would split the table); every other control
+// character is escaped as in JSON, so a reply cannot drive the user's terminal.
+std::string tsvText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\t' || c == '\r' || c == '\n') {
+            out += ' ';
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string cellTsv(const TDomainItems& list, int row, int field) {
     nlohmann::json value = CellJson(list, row, field);
-    std::string text = value.is_null()     ? std::string()
-                       : value.is_string() ? value.get<std::string>()
-                                           : value.dump();
-    for (char& c : text)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-    return text;
+    return tsvText(value.is_null()     ? std::string()
+                   : value.is_string() ? value.get<std::string>()
+                                       : value.dump());
 }
 
 void printResults(const TScanManager& manager, const TDomainItems& list, bool tsv) {
     const TKorvScanner& whois = manager.Source(0);
     const int stateField = whois.FieldColumn(0);
     if (tsv) {
-        std::cout << "domain\tzone\tstate\tstateText";
+        std::string header = "domain\tzone\tstate\tstateText";
         for (int i = 0; i < whois.FieldCount(); ++i)
-            std::cout << '\t' << whois.Field(i).name;
-        std::cout << '\n';
+            header += "\t" + tsvText(whois.Field(i).name);
+        Out().line(header);
     }
-    for (int row = 0; row < list.RowCount(); ++row) {
+    std::string line;
+    for (int row = 0; row < list.RowCount() && !Out().failed(); ++row) {
         if (list.IsDeleted(row)) continue;
         const int state = list.getInt(row, stateField);
         const std::string zone(ZoneName(list.getInt(row, TDomainItems::kZoneField)));
         if (tsv) {
-            std::cout << list.FullName(row) << '\t' << zone << '\t' << state << '\t'
-                      << StateText(state);
+            line = tsvText(list.FullName(row)) + '\t' + zone + '\t' + std::to_string(state) + '\t' +
+                   tsvText(StateText(state));
             for (int i = 0; i < whois.FieldCount(); ++i)
-                std::cout << '\t' << cellTsv(list, row, whois.FieldColumn(i));
-            std::cout << '\n';
+                line += '\t' + cellTsv(list, row, whois.FieldColumn(i));
+            Out().line(line);
             continue;
         }
         nlohmann::json out = {{"domain", JsonText(list.FullName(row))},
@@ -103,7 +144,7 @@ void printResults(const TScanManager& manager, const TDomainItems& list, bool ts
                               {"stateText", StateText(state)}};
         for (int i = 0; i < whois.FieldCount(); ++i)
             out[whois.Field(i).name] = CellJson(list, row, whois.FieldColumn(i));
-        std::cout << out.dump() << '\n';
+        Out().line(out.dump());
     }
 }
 
@@ -122,6 +163,9 @@ int RunCheck(const Args& args) {
 
     // With a document, names come from it and from the list files given (no stdin).
     const std::optional<std::string> documentPath = parser.value("--document");
+    const bool documentExists = documentPath && std::filesystem::exists(*documentPath);
+    if (documentPath && !documentExists && parser.positional().empty())
+        return BadInput(*documentPath + ": no such document (give name lists to start one)");
     TDomainArray names;
     std::string error;
     if ((!documentPath || !parser.positional().empty()) &&
@@ -143,21 +187,20 @@ int RunCheck(const Args& args) {
     if (timeout > 0) manager.Source(0).TimeOut = int(timeout);
 
     TDomainItems& list = manager.NewList();
-    if (documentPath && std::filesystem::exists(*documentPath) &&
-        LoadDocument(list, *documentPath, error) != dlSuccess)
+    if (documentExists && LoadDocument(list, *documentPath, error) != dlSuccess)
         return BadInput(error);
     list.AddNames(names, -1);
     ScanControl control(manager, list);
 
-    interrupted.store(false);
-    auto previousInt = std::signal(SIGINT, onInterrupt);
-    auto previousTerm = std::signal(SIGTERM, onInterrupt);
+    const InterruptHandlers handlers; // until everything is saved
     const bool live = ::isatty(STDERR_FILENO);
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto nextTick = started;
     auto nextShow = started;
+    auto nextSave = started + kDocumentSaveInterval;
     bool stopped = false;
+    bool saveFailureShown = false;
 
     // A document keeps what earlier runs found: scan only the rows not known yet, so an
     // interrupted scan resumes where it stopped.
@@ -165,7 +208,7 @@ int RunCheck(const Args& args) {
     while (!control.PassesDone()) {
         dispatcher.runFor(std::chrono::milliseconds(10));
         const auto now = Clock::now();
-        if (interrupted.load() && !stopped) {
+        if (interruptSignal != 0 && !stopped) {
             control.StopScan();
             stopped = true;
         }
@@ -173,6 +216,14 @@ int RunCheck(const Args& args) {
         if (now >= nextTick) {
             control.Tick();
             nextTick = now + std::chrono::milliseconds(ScanControl::kTickMs);
+        }
+        if (documentPath && now >= nextSave) {
+            if (!SaveDocument(list, manager, *documentPath, error) && !saveFailureShown) {
+                std::fprintf(stderr, "%skorv-cli: could not save the document: %s\n",
+                             live ? "\n" : "", error.c_str());
+                saveFailureShown = true;
+            }
+            nextSave = Clock::now() + kDocumentSaveInterval;
         }
         if (live && now >= nextShow) {
             showProgress(manager, list, std::chrono::duration<double>(now - started).count());
@@ -183,17 +234,15 @@ int RunCheck(const Args& args) {
         showProgress(manager, list, std::chrono::duration<double>(Clock::now() - started).count());
         std::fputc('\n', stderr);
     }
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
 
-    bool documentSaved = true;
+    bool saved = true;
     if (documentPath && !SaveDocument(list, manager, *documentPath, error)) {
         std::fprintf(stderr, "korv-cli: could not save the document: %s\n", error.c_str());
-        documentSaved = false;
+        saved = false;
     }
 
     printResults(manager, list, format == "tsv");
-    std::cout.flush();
+    Out().flush();
 
     // Command-line overrides are for this run only.
     manager.MaxThreads = savedMaxThreads;
@@ -202,10 +251,12 @@ int RunCheck(const Args& args) {
     if (!settings.save()) {
         std::fprintf(stderr, "korv-cli: could not save the settings: %s\n",
                      settings.error().c_str());
-        return kExitFailure;
+        saved = false;
     }
     if (stopped) std::fprintf(stderr, "korv-cli: scan stopped\n");
-    return documentSaved ? kExitOk : kExitFailure;
+    // As a shell reports a command ended by that signal.
+    if (interruptSignal != 0) return 128 + int(interruptSignal);
+    return saved ? kExitOk : kExitFailure;
 }
 
 static const CommandRegistration registration{

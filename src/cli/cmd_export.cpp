@@ -10,9 +10,11 @@
 #include "command.h"
 #include "engine/dispatcher.h"
 #include "engine/scan_manager.h"
+#include "model/atomic_file_writer.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"
 #include "model/list_export.h"
+#include "output.h"
 #include "settings/settings_paths.h"
 
 namespace korv::cli {
@@ -55,16 +57,15 @@ bool exportOptions(const ArgParser& parser, const TDomainItems& list,
     return true;
 }
 
-bool writeToStdout(const TDomainItems& list, const TSaveDomainListOptions& options) {
+void writeToStdout(const TDomainItems& list, const TSaveDomainListOptions& options) {
     const std::vector<int> columns = ExportedFields(list, options);
     std::string line;
     for (int row : RowsInListOrder(list)) {
+        if (Out().failed()) return;
         line.clear();
         AppendExportLine(list, options, columns, row, line);
-        std::cout << line;
+        Out().write(line);
     }
-    std::cout.flush();
-    return bool(std::cout);
 }
 
 } // namespace
@@ -87,10 +88,11 @@ int RunExport(const Args& args) {
     if (!exportOptions(parser, list, options, error)) return BadInput(error);
 
     if (outputPath == "-") {
-        if (writeToStdout(list, options)) return kExitOk;
-        std::fprintf(stderr, "korv-cli: could not write to standard output\n");
-        return kExitFailure;
+        writeToStdout(list, options);
+        return kExitOk;
     }
+    if (IsSameFile(documentPath, outputPath))
+        return BadInput(outputPath + ": is the document being exported");
     if (!ExportDomainList(list, options, RowsInListOrder(list), {}, outputPath, error)) {
         std::fprintf(stderr, "korv-cli: %s\n", error.c_str());
         return kExitFailure;

@@ -8,11 +8,10 @@
 #include "arg_parser.h"
 #include "command.h"
 #include "namegen/name_generator.h"
+#include "output.h"
 
 namespace korv::cli {
 namespace {
-
-constexpr size_t kOutputChunkBytes = 1 << 20;
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -66,20 +65,13 @@ bool readZones(const ArgParser& parser, TZoneSet& zones, std::string& error) {
     return true;
 }
 
-bool writeNames(const TDomainArray& names) {
-    std::string out;
-    out.reserve(kOutputChunkBytes + 2 * kDomainFieldBytes);
+void writeNames(const TDomainArray& names) {
     for (const TDomainName& name : names) {
-        out += name.Name;
-        out += '.';
-        out += ZoneName(name.Zone);
-        out += '\n';
-        if (out.size() >= kOutputChunkBytes) {
-            if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) return false;
-            out.clear();
-        }
+        if (Out().failed()) return;
+        Out().write(name.Name);
+        Out().write(".");
+        Out().line(ZoneName(name.Zone));
     }
-    return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0;
 }
 
 } // namespace
@@ -107,17 +99,14 @@ int RunGenerate(const Args& args) {
 
     const uint64_t count = NamesCount(params);
     if (parser.has("--count")) {
-        std::printf("%llu\n", static_cast<unsigned long long>(count));
+        Out().line(std::to_string(count));
         return kExitOk;
     }
     TDomainArray names;
     if (!GenerateNames(params, names))
         return BadInput("these lists and zones make up to " + std::to_string(count) +
                         " names, more than the limit of " + std::to_string(kMaxGeneratedNames));
-    if (!writeNames(names)) {
-        std::fprintf(stderr, "korv-cli: could not write the names: %s\n", std::strerror(errno));
-        return kExitFailure;
-    }
+    writeNames(names);
     return kExitOk;
 }
 

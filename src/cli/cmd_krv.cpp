@@ -18,6 +18,7 @@
 #include "model/domain_items.h"
 #include "model/list_import.h"
 #include "name_lists.h"
+#include "output.h"
 
 namespace korv::cli {
 namespace {
@@ -95,10 +96,9 @@ int RunDump(const Args& args) {
         return BadInput(error);
 
     // A damaged document still shows what could be read before the damage.
-    std::cout << headerJson(list, info).dump() << '\n';
-    for (int row = 0; row < list.RowCount(); ++row)
-        if (!list.IsDeleted(row)) std::cout << rowJson(list, row).dump() << '\n';
-    std::cout.flush();
+    Out().line(headerJson(list, info).dump());
+    for (int row = 0; row < list.RowCount() && !Out().failed(); ++row)
+        if (!list.IsDeleted(row)) Out().line(rowJson(list, row).dump());
     return result == dlSuccess ? kExitOk : BadInput(error);
 }
 

@@ -6,6 +6,7 @@
 #include "command.h"
 #include "namegen/mask_generator.h"
 #include "namegen/mask_keys.h"
+#include "output.h"
 #include "settings/settings_paths.h"
 
 namespace korv::cli {
@@ -31,19 +32,10 @@ bool LoadKeys(const ArgParser& parser, MaskKeyTable& keys, std::string& error) {
 }
 
 // Streams the words, so memory stays small whatever the limit.
-bool PrintWords(MaskWords& words, unsigned long long limit) {
-    std::string buffer;
-    constexpr size_t kFlushAt = 1 << 16;
-    for (unsigned long long printed = 0; printed < limit && words.next(); ++printed) {
-        buffer += words.word();
-        buffer += '\n';
-        if (buffer.size() >= kFlushAt) {
-            if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) return false;
-            buffer.clear();
-        }
-    }
-    return std::fwrite(buffer.data(), 1, buffer.size(), stdout) == buffer.size() &&
-           std::fflush(stdout) == 0;
+void PrintWords(MaskWords& words, unsigned long long limit) {
+    for (unsigned long long printed = 0; printed < limit && !Out().failed() && words.next();
+         ++printed)
+        Out().line(words.word());
 }
 
 } // namespace
@@ -64,15 +56,12 @@ int RunMask(const Args& args) {
 
     MaskWords words(keys, parser.positional()[0]);
     if (parser.has("--count")) {
-        std::printf("%llu\n", static_cast<unsigned long long>(words.combinationCount()));
+        Out().line(std::to_string(words.combinationCount()));
         if (words.combinationCount() == kMaskCountSaturated)
             std::fprintf(stderr, "korv-cli: the count is at least this large (64-bit limit)\n");
         return kExitOk;
     }
-    if (!PrintWords(words, static_cast<unsigned long long>(limit))) {
-        std::fprintf(stderr, "korv-cli: could not write the words\n");
-        return kExitFailure;
-    }
+    PrintWords(words, static_cast<unsigned long long>(limit));
     return kExitOk;
 }
 

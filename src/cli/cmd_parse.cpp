@@ -1,12 +1,16 @@
-#include <iostream>
+#include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "arg_parser.h"
 #include "command.h"
 #include "json_text.h"
 #include "model/domain_name.h"
 #include "model/idn.h"
+#include "model/list_import.h"
+#include "name_lists.h"
+#include "output.h"
 
 namespace korv::cli {
 namespace {
@@ -31,15 +35,23 @@ nlohmann::json parseResult(const std::string& input) {
 int RunParse(const Args& args) {
     if (!args.empty()) {
         for (const std::string& text : args)
-            std::cout << parseResult(text).dump() << '\n';
+            Out().line(parseResult(text).dump());
         return kExitOk;
     }
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::cout << parseResult(line).dump() << '\n';
-    }
-    return kExitOk;
+    // Lines are read with a bound, so that endless input (/dev/zero) never fills memory.
+    size_t longLines = 0;
+    std::string error;
+    const bool read = ForEachBoundedLine(
+        stdin, "standard input", kMaxNameLineBytes + 1,
+        [&longLines](std::string_view line, bool) {
+            if (line.size() > kMaxNameLineBytes)
+                ++longLines;
+            else
+                Out().line(parseResult(std::string(line)).dump());
+        },
+        error);
+    if (longLines > 0) std::fprintf(stderr, "korv-cli: %s\n", LongLinesText(longLines).c_str());
+    return read ? kExitOk : BadInput(error);
 }
 
 static const CommandRegistration registration{"parse", RunParse, "[TEXT...]"};

@@ -1,9 +1,11 @@
+#include <cstdlib>
 #include <iostream>
 
 #include "arg_parser.h"
 #include "command.h"
 #include "model/domain_name.h"
 #include "net/tcp_client.h"
+#include "output.h"
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
 #include "whois/whois_query.h"
@@ -14,6 +16,10 @@ namespace {
 
 constexpr int kExitNoResponse = 3;
 
+// Read when --socks names a user without a password: an argument is visible to every user
+// of the machine in the process list, the environment is not.
+constexpr const char* kSocksPasswordVariable = "KORV_SOCKS_PASSWORD";
+
 // [USER[:PASS]@]HOST[:PORT]
 bool parseSocks(const std::string& text, TWhIsP& connection) {
     std::string hostPart = text;
@@ -22,7 +28,10 @@ bool parseSocks(const std::string& text, TWhIsP& connection) {
         hostPart = text.substr(at + 1);
         auto colon = credentials.find(':');
         connection.SetProxyUser(credentials.substr(0, colon));
-        if (colon != std::string::npos) connection.SetProxyPassword(credentials.substr(colon + 1));
+        if (colon != std::string::npos)
+            connection.SetProxyPassword(credentials.substr(colon + 1));
+        else if (const char* password = std::getenv(kSocksPasswordVariable))
+            connection.SetProxyPassword(password);
     }
     std::string host;
     uint16_t port = 0;
@@ -79,13 +88,13 @@ int RunWhois(const Args& args) {
 
     const WhoisQueryOutcome outcome = QueryWithReferral(connection);
     reportSentLines(connection, outcome.referral);
-    std::cout.write(connection.Reply().data(), std::streamsize(connection.Reply().size()));
-    std::cout.flush();
+    Out().write(connection.Reply());
     return outcome.answered ? kExitOk : kExitNoResponse;
 }
 
 static const CommandRegistration registration{
     "whois", RunWhois,
-    "NAME [--server N] [--timeout MS] [--socks [USER[:PASS]@]HOST[:PORT]] [--settings FILE]"};
+    "NAME [--server N] [--timeout MS] [--socks [USER[:PASS]@]HOST[:PORT]] [--settings FILE]\n"
+    "        (a USER without :PASS takes the password from KORV_SOCKS_PASSWORD)"};
 
 } // namespace korv::cli

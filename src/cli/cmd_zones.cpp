@@ -1,8 +1,7 @@
-#include <iostream>
-
 #include "arg_parser.h"
 #include "command.h"
 #include "model/zones.h"
+#include "output.h"
 
 namespace korv::cli {
 
@@ -23,7 +22,8 @@ int RunZones(const Args& args) {
         }
     }
     for (TDomainZone z : ZoneSetToArray(*zones))
-        if (z < kKnownZoneCount) std::cout << int(z) << '\t' << ZoneName(z) << '\n';
+        if (z < kKnownZoneCount)
+            Out().line(std::to_string(int(z)) + "\t" + std::string(ZoneName(z)));
     return kExitOk;
 }
 

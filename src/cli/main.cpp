@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 
+#include "arg_parser.h"
 #include "command.h"
+#include "output.h"
 
 namespace korv::cli {
 namespace {
@@ -38,10 +43,26 @@ void printUsage(std::FILE* to) {
                      c.usage.data());
 }
 
+int runCommand(const korv::cli::Command& command, const korv::cli::Args& args) {
+    using namespace korv::cli;
+    try {
+        return FinishOutput(command.run(args));
+    } catch (const std::bad_alloc&) {
+        Out().flush();
+        return BadInput("out of memory");
+    } catch (const std::length_error&) {
+        Out().flush();
+        return BadInput("out of memory");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // A reader that goes away (korv-cli ... | head) must not kill the process before it
+    // saves; writes fail with EPIPE instead and output stops.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc < 2) {
         printUsage(stderr);
         return korv::cli::kExitBadInput;
@@ -52,7 +73,7 @@ int main(int argc, char** argv) {
         return korv::cli::kExitOk;
     }
     for (const korv::cli::Command& c : korv::cli::Commands())
-        if (c.name == name) return c.run(korv::cli::Args(argv + 2, argv + argc));
+        if (c.name == name) return runCommand(c, korv::cli::Args(argv + 2, argv + argc));
     std::fprintf(stderr, "korv-cli: unknown command \"%s\" (try --help)\n", argv[1]);
     return korv::cli::kExitBadInput;
 }

@@ -110,7 +110,6 @@ TEST(CliAnalyze, BadInputExitsWith2AndOneLine) {
         "--zone ru --server 0 --today 2026-02-30 " + file,
         "--zone ru --server 0 --today tomorrow " + file,
         "--zone ru --server 0 /nonexistent/reply.txt",
-        "--zone ru --server 0 " + file + " " + file,
         "--zone ru --server 0 --colour " + file,
     };
     for (const std::string& arguments : cases) {
@@ -121,6 +120,24 @@ TEST(CliAnalyze, BadInputExitsWith2AndOneLine) {
         EXPECT_EQ(run.err.rfind("korv-cli: ", 0), 0u) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
+}
+
+TEST(CliAnalyze, ManyFilesGiveOneLineEachNamedByFile) {
+    const std::string free =
+        std::string(KORV_TEST_DATA_DIR) + "/replies/whois.tcinet.ru/ru_free.txt";
+    const std::string taken =
+        std::string(KORV_TEST_DATA_DIR) + "/replies/whois.tcinet.ru/ru_delegated.txt";
+    const CliRun run = Analyze("--zone ru --server 0 --today 2026-01-15 " + ShellQuoted(free) +
+                               " " + ShellQuoted(taken));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(run.out.rfind("{\"file\":", 0), 0u) << "the path comes first";
+    EXPECT_EQ(lines[0]["file"], free);
+    EXPECT_EQ(lines[0]["stateText"], "Free");
+    EXPECT_EQ(lines[1]["file"], taken);
+    EXPECT_EQ(lines[1]["stateText"], "Registered");
+    EXPECT_EQ(lines[1].size(), 16u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,39 @@ TEST_F(CliExport, BadInputGivesOneLineAndExitCode2) {
                               ShellQuoted((dir.path() / "no" / "out.txt").string()) + empty);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("no/out.txt"), std::string::npos) << run.err;
+}
+
+TEST_F(CliExport, OutputPathsAreWrittenThroughNeverReplaced) {
+    const std::string before = dir.read("list.krv");
+    const std::string expected = "www.alpha.com; com; \r\nwww.beta.net; net; \r\n"
+                                 "www.gamma.org; org; \r\n";
+    // The document being exported, under its own name or another, is refused.
+    std::filesystem::create_symlink("list.krv", dir.path() / "alias.krv");
+    for (const char* output : {"list.krv", "alias.krv"}) {
+        const CliRun run = Export(ShellQuoted(document) + " " +
+                                  ShellQuoted((dir.path() / output).string()) + empty);
+        EXPECT_EQ(run.exitCode, 2) << output;
+        EXPECT_NE(run.err.find("is the document being exported"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(dir.read("list.krv"), before);
+
+    // A descriptor path writes where the shell points it.
+    CliRun run = RunKorvCliShell("export " + ShellQuoted(document) + " /dev/stdout" + empty +
+                                 " > " + ShellQuoted((dir.path() / "redirected.txt").string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dir.read("redirected.txt"), expected);
+    run = Export(ShellQuoted(document) + " /dev/stdout" + empty + " | cat");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+
+    // A linked export file is saved where the link leads.
+    dir.write("kept/out.txt", "previous");
+    std::filesystem::create_symlink("kept/out.txt", dir.path() / "out-link.txt");
+    run = Export(ShellQuoted(document) + " " + ShellQuoted((dir.path() / "out-link.txt").string()) +
+                 empty);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "out-link.txt"));
+    EXPECT_EQ(dir.read("kept/out.txt"), expected);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST(CliKrv, AnInterruptedScanResumesWithTheRowsNotYetKnown) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_EQ(queriedNames(server), (std::vector<std::string>{"first.msk.ru", "stuck.msk.ru"}));
 
     auto lines = dump(doc);

@@ -128,7 +128,7 @@ TEST(CliCheck, AnInterruptStopsTheScanAndStillPrintsTheRows) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 130) << "as a shell reports Ctrl+C";
     const auto rows = JsonLines(dir.read("out.txt"));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1]["state"], -3) << "stopping clears the queued rows";

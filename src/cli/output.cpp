@@ -1,0 +1,53 @@
+#include "output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "command.h"
+
+namespace korv::cli {
+namespace {
+
+constexpr size_t kFlushBytes = size_t(1) << 16;
+
+} // namespace
+
+void Output::write(std::string_view text) {
+    if (failed()) return;
+    buffer_.append(text);
+    if (buffer_.size() >= kFlushBytes) flush();
+}
+
+bool Output::flush() {
+    std::string_view rest = buffer_;
+    while (!rest.empty() && !failed()) {
+        const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n > 0)
+            rest.remove_prefix(size_t(n));
+        else if (n < 0 && errno != EINTR)
+            error_ = errno;
+    }
+    buffer_.clear();
+    return !failed();
+}
+
+std::string Output::failureText() const {
+    if (!failed() || error_ == EPIPE) return {};
+    return std::string("could not write to standard output: ") + std::strerror(error_);
+}
+
+Output& Out() {
+    static Output output;
+    return output;
+}
+
+int FinishOutput(int code) {
+    if (Out().flush()) return code;
+    const std::string text = Out().failureText();
+    if (!text.empty()) std::fprintf(stderr, "korv-cli: %s\n", text.c_str());
+    return kExitFailure;
+}
+
+} // namespace korv::cli
