@@ -78,6 +78,8 @@ public:
     std::atomic<int> PassCount{1};
     std::atomic<int> TimeOut{5000}; // read by workers before each request
     int NoReplyCount = 3;
+    bool TurnOff() const { return turnOff_; }
+    void SetTurnOff(bool turnOff) { turnOff_ = turnOff; }
     std::string SourceUrl;
     std::string WebLookupUrl;
     int SourceIndex = 0;
