@@ -9,18 +9,12 @@
 #include "model/document_bytes.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"
-
-#ifndef KORV_VERSION
-#define KORV_VERSION "0.0.0"
-#endif
+#include "text/program_version.h"
 
 namespace korv {
 namespace {
 
 constexpr std::string_view kProgramId = "Korv";
-// The program's file version in the four-part form the document information expects
-// (major.minor.release.build).
-constexpr std::string_view kProgramFileVersion = KORV_VERSION ".0";
 constexpr size_t kFlushBytes = size_t(1) << 20;
 
 struct ProgramVersion {
@@ -58,7 +52,7 @@ void writeHeader(ByteWriter& out) {
 }
 
 void writeDocumentInfo(ByteWriter& out, int32_t rowCount, int32_t columnCount, int32_t groupCount) {
-    const ProgramVersion version = parseProgramVersion(kProgramFileVersion);
+    const ProgramVersion version = parseProgramVersion(ProgramFileVersion());
     if (version.known) {
         out.shortText(kProgramId, kProgramIdCapacity);
         out.int32(version.major);

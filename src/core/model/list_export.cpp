@@ -12,28 +12,6 @@ namespace {
 constexpr std::string_view kAddressSection = "DomainAddress";
 constexpr std::string_view kFieldsSection = "Fields";
 
-// The settings reader trims blanks around a value, which would turn the default "; " into
-// ";" and a tab into nothing. Such values are stored between double quotes, and so is a
-// value that is itself wrapped in them; reading removes one pair.
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string storedText(std::string_view value) {
-    const bool blankAtEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
-    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
-    if (!blankAtEnd && !quoted) return std::string(value);
-    return '"' + std::string(value) + '"';
-}
-
-std::string readText(const IniFile& settings, std::string_view section, std::string_view key,
-                     std::string_view def) {
-    std::string value = settings.readString(section, key, def);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-        value = value.substr(1, value.size() - 2);
-    return value;
-}
-
 constexpr size_t kFlushBytes = 1 << 20;
 
 } // namespace
@@ -51,27 +29,27 @@ std::bitset<kExportColumnLimit> FieldsFromMask(int32_t mask) {
 
 void ReadSaveDomainListOptions(const IniFile& settings, TSaveDomainListOptions& options) {
     const TSaveDomainListOptions defaults;
-    options.Prefix = readText(settings, kAddressSection, "Prefix", defaults.Prefix);
-    options.DomainEnd = readText(settings, kAddressSection, "End", defaults.DomainEnd);
+    options.Prefix = settings.readText(kAddressSection, "Prefix", defaults.Prefix);
+    options.DomainEnd = settings.readText(kAddressSection, "End", defaults.DomainEnd);
     options.OnlySelected = settings.readBool(kFieldsSection, "OnlySelected", defaults.OnlySelected);
     options.FieldDelimiter =
-        readText(settings, kFieldsSection, "FieldDelimiter", defaults.FieldDelimiter);
+        settings.readText(kFieldsSection, "FieldDelimiter", defaults.FieldDelimiter);
     // Written as a signed 32-bit number; its unsigned spelling is taken too.
     const long long mask =
         settings.readInteger(kFieldsSection, "Fields", FieldsMask(defaults.Fields));
     options.Fields = mask >= INT32_MIN && mask <= UINT32_MAX
                          ? FieldsFromMask(int32_t(uint32_t(mask)))
                          : defaults.Fields;
-    options.TextQuote = readText(settings, kFieldsSection, "TextQuote", defaults.TextQuote);
+    options.TextQuote = settings.readText(kFieldsSection, "TextQuote", defaults.TextQuote);
 }
 
 void WriteSaveDomainListOptions(IniFile& settings, const TSaveDomainListOptions& options) {
-    settings.writeString(kAddressSection, "Prefix", storedText(options.Prefix));
-    settings.writeString(kAddressSection, "End", storedText(options.DomainEnd));
+    settings.writeText(kAddressSection, "Prefix", options.Prefix);
+    settings.writeText(kAddressSection, "End", options.DomainEnd);
     settings.writeBool(kFieldsSection, "OnlySelected", options.OnlySelected);
-    settings.writeString(kFieldsSection, "FieldDelimiter", storedText(options.FieldDelimiter));
+    settings.writeText(kFieldsSection, "FieldDelimiter", options.FieldDelimiter);
     settings.writeInteger(kFieldsSection, "Fields", FieldsMask(options.Fields));
-    settings.writeString(kFieldsSection, "TextQuote", storedText(options.TextQuote));
+    settings.writeText(kFieldsSection, "TextQuote", options.TextQuote);
 }
 
 bool ReadSaveDomainListOptions(const std::string& settingsPath, TSaveDomainListOptions& options,

@@ -19,6 +19,15 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string> TextFileLines(std::string_view text) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    std::vector<std::string> lines;
+    for (std::string_view line : SplitTextLines(text))
+        lines.emplace_back(line);
+    return lines;
+}
+
 TDomainArray AddDomainsFromLines(const std::vector<std::string_view>& lines) {
     TDomainArray names;
     names.reserve(lines.size());

@@ -13,6 +13,9 @@ namespace korv {
 
 // Splits text at CR LF, LF and lone CR; a final line break adds no empty line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
+// The lines of a text file as a memo holds them: a leading UTF-8 byte order mark dropped,
+// then split as SplitTextLines does.
+std::vector<std::string> TextFileLines(std::string_view text);
 
 // Every line that parses, in line order; the others are dropped silently.
 TDomainArray AddDomainsFromLines(const std::vector<std::string_view>& lines);

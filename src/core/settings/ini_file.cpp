@@ -135,6 +135,22 @@ std::string IniFile::readString(std::string_view section, std::string_view key,
     return std::string(e ? std::string_view(e->value) : def);
 }
 
+std::string IniFile::readText(std::string_view section, std::string_view key,
+                              std::string_view def) const {
+    std::string value = readString(section, key, def);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+void IniFile::writeText(std::string_view section, std::string_view key, std::string_view value) {
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool blankAtEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (!blankAtEnd && !quoted) return writeString(section, key, value);
+    writeString(section, key, '"' + std::string(value) + '"');
+}
+
 long long IniFile::readInteger(std::string_view section, std::string_view key,
                                long long def) const {
     const Entry* e = findEntry(section, key);

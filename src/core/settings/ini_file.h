@@ -36,6 +36,13 @@ public:
     double readFloat(std::string_view section, std::string_view key, double def) const;
     TDateTime readDateTime(std::string_view section, std::string_view key, TDateTime def) const;
 
+    // Text whose blanks at either end matter (a delimiter "; ", a tab): values are trimmed
+    // on reading, so such a value, or one that is itself wrapped in double quotes, is
+    // stored between double quotes; readText removes one pair.
+    std::string readText(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+    void writeText(std::string_view section, std::string_view key, std::string_view value);
+
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, long long value);
     void writeBool(std::string_view section, std::string_view key, bool value);
