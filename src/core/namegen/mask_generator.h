@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "namegen/generation_control.h"
 #include "namegen/mask_keys.h"
 
 namespace korv {
@@ -100,9 +101,11 @@ std::uint64_t ExpandSegment(const MaskKeyTable& keys, std::string_view segment,
                             std::size_t limit = kMaskWordLimit);
 // The words of a mask, appended to `words`: the first `limit` of its full product, in order,
 // unless countOnly. Returns the combination count. Callers start with group number 0.
+// Stopped through `control`, it appends nothing (the count is still returned).
 std::uint64_t ExpandMask(const MaskKeyTable& keys, std::string_view pattern,
                          std::vector<std::string>& words, bool countOnly = false,
-                         std::size_t limit = kMaskWordLimit, std::size_t groupNumber = 0);
+                         std::size_t limit = kMaskWordLimit, std::size_t groupNumber = 0,
+                         const GenerationControl& control = {});
 std::uint64_t CountCombinations(const MaskKeyTable& keys, std::string_view pattern);
 
 } // namespace korv

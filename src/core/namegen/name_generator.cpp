@@ -114,41 +114,44 @@ bool IsValidGeneratedName(std::string_view name, uint32_t flags, int maxLength) 
     return maxLength > 0 && length <= size_t(maxLength);
 }
 
-bool GenerateNames(const NameGenParams& params, TDomainArray& out) {
-    out.clear();
+bool GenerateNames(const NameGenParams& params, TDomainArray& out,
+                   const GenerationControl& control) {
     const uint64_t count = NamesCount(params);
     if (count > kMaxGeneratedNames) {
+        out.clear();
         out.shrink_to_fit();
         return false;
     }
     const TDomainZoneArray zones = KnownZones(params.Zones);
-    if (zones.empty()) return true;
-
+    if (zones.empty()) {
+        out.clear();
+        return true;
+    }
+    // Made apart, so that a stop leaves the caller's array as it was.
+    TDomainArray made;
     const std::vector<std::string> prefixes = LowerWords(params.Prefixes);
     const std::vector<std::string> middles = LowerWords(params.Middles);
     const std::vector<std::string> suffixes = LowerWords(params.Suffixes);
-    out.reserve(size_t(count));
+    made.reserve(size_t(count));
     CandidateBatch batch(params.MaxLength);
     for (const std::string& p : prefixes)
         for (const std::string& m : middles)
             for (const std::string& s : suffixes) {
                 batch.make(p, m, s, params.UseHyphen);
-                if (batch.names().empty()) continue;
                 for (TDomainZone zone : zones)
-                    for (const std::string& name : batch.names())
-                        out.push_back(TDomainName{name, zone, batch.flags()});
+                    for (const std::string& name : batch.names()) {
+                        if (control.tick(made.size())) return false;
+                        made.push_back(TDomainName{name, zone, batch.flags()});
+                    }
             }
-    out.shrink_to_fit();
+    made.shrink_to_fit();
+    control.finish(made.size());
+    out = std::move(made);
     return true;
 }
 
 std::vector<std::string> KeywordLines(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    std::vector<std::string> lines;
-    for (std::string_view line : SplitTextLines(text))
-        lines.emplace_back(line);
-    return lines;
+    return TextFileLines(text);
 }
 
 std::string ZonesText(const TZoneSet& zones) {

@@ -10,6 +10,7 @@
 
 #include "model/domain_name.h"
 #include "model/zones.h"
+#include "namegen/generation_control.h"
 
 namespace korv {
 
@@ -54,8 +55,10 @@ bool IsValidGeneratedName(std::string_view name, uint32_t flags, int maxLength);
 // An empty list counts as one empty word. Words are lower-cased as the word lists do on entry
 // and otherwise used as they stand (no trimming, empty lines included, duplicates kept).
 // The output is sized once from NamesCount. False, with an empty output, when that count is
-// above kMaxGeneratedNames.
-bool GenerateNames(const NameGenParams& params, TDomainArray& out);
+// above kMaxGeneratedNames. False with the output untouched when stopped through `control`,
+// whose counter counts candidates made.
+bool GenerateNames(const NameGenParams& params, TDomainArray& out,
+                   const GenerationControl& control = {});
 
 // The lines of a keyword list as the word list holds them: split at CR LF, LF or CR (a final
 // line break adds no empty line), a leading UTF-8 byte order mark dropped.
