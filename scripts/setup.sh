@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config git python3
     libgtest-dev libgmock-dev libbenchmark-dev
-    libutf8proc-dev nlohmann-json3-dev
+    libutf8proc-dev nlohmann-json3-dev libcurl4-openssl-dev
     microsocks
     libcurl4-openssl-dev
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
