@@ -1,0 +1,65 @@
+#include "generators/generator_launch.h"
+
+#include <QCoreApplication>
+
+#include "generators/generation_runner.h"
+#include "generators/mask_dialog.h"
+#include "generators/name_generator_dialog.h"
+#include "namegen/mask_generator.h"
+#include "namegen/name_generator.h"
+
+namespace korv {
+namespace {
+
+// The mask window's pattern and keys last for the run, as the window itself would.
+MaskSession& RunMaskSession() {
+    static MaskSession session;
+    return session;
+}
+
+} // namespace
+
+std::optional<std::string> RunMaskDialog(QWidget* parent, const std::string& maskKeysPath) {
+    MaskDialog dialog(parent, RunMaskSession(), maskKeysPath);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.pattern().toStdString();
+}
+
+std::optional<std::vector<std::string>> RunMaskGenerator(QWidget* parent,
+                                                         const std::string& maskKeysPath) {
+    const std::optional<std::string> pattern = RunMaskDialog(parent, maskKeysPath);
+    if (!pattern) return std::nullopt;
+    const MaskKeyTable keys = RunMaskSession().keys;
+    MaskWords counter(keys, *pattern);
+    const std::uint64_t expected = std::min<std::uint64_t>(counter.wordCount(), kMaskWordLimit);
+    std::vector<std::string> words;
+    const bool completed =
+        RunGeneration(parent, QCoreApplication::translate("GeneratorLaunch", "Generating words by mask..."), expected,
+                      [&](const GenerationControl& control) {
+                          ExpandMask(keys, *pattern, words, false, kMaskWordLimit, 0, control);
+                      });
+    if (!completed) return std::nullopt;
+    return words;
+}
+
+std::optional<TDomainArray> RunNameGenerator(QWidget* parent, const std::string& maskKeysPath,
+                                             NameGeneratorMode mode) {
+    NameGenParams params;
+    {
+        NameGeneratorDialog dialog(parent);
+        dialog.setMaskWordsSource(
+            [maskKeysPath](QWidget* owner) { return RunMaskGenerator(owner, maskKeysPath); });
+        if (mode == NameGeneratorMode::mask) dialog.middleFrame()->generateKeywordsByMask();
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        params = dialog.params();
+    }
+    TDomainArray names;
+    const bool completed = RunGeneration(parent, QCoreApplication::translate("GeneratorLaunch", "Generating domain names..."),
+                                         NamesCount(params), [&](const GenerationControl& control) {
+                                             GenerateNames(params, names, control);
+                                         });
+    if (!completed) return std::nullopt;
+    return names;
+}
+
+} // namespace korv

@@ -1,0 +1,174 @@
+#include "generators/keywords_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "dialogs/lower_case_edit.h"
+#include "namegen/name_generator.h"
+
+namespace korv {
+
+KeywordsFrame::KeywordsFrame(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), memo_(new LowerCaseEdit(this)), status_(new QLabel(this)) {
+    memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo_, &QWidget::customContextMenuRequested, this, &KeywordsFrame::showPopupMenu);
+    buildActions();
+
+    auto* toolBar = new QToolBar(this);
+    toolBar->setIconSize(QSize(16, 16));
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar->addAction(openAction_);
+    toolBar->addSeparator();
+    toolBar->addAction(copyAction_);
+    toolBar->addAction(pasteAction_);
+    toolBar->addSeparator();
+    toolBar->addAction(maskAction_);
+
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    statusBar->addWidget(status_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 0);
+    layout->setSpacing(2);
+    layout->addWidget(toolBar);
+    layout->addWidget(memo_, 1);
+    layout->addWidget(statusBar);
+
+    // The count is the document's block count, so it costs nothing however long the list.
+    connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
+        updateStatus();
+        emit keywordsChanged(this);
+    });
+    updateStatus();
+}
+
+QAction* KeywordsFrame::addAction(const QString& text, const QKeySequence& shortcut) {
+    auto* action = new QAction(text, this);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        memo_->addAction(action);
+    }
+    return action;
+}
+
+void KeywordsFrame::buildActions() {
+    const auto icon = [this](const char* themeName, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(themeName), style()->standardIcon(fallback));
+    };
+    openAction_ = new QAction(icon("document-open", QStyle::SP_DialogOpenButton),
+                              tr("Open text list file"), this);
+    connect(openAction_, &QAction::triggered, this, &KeywordsFrame::openTextListFile);
+
+    copyAction_ = addAction(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyAction_->setIcon(icon("edit-copy", QStyle::SP_FileDialogDetailedView));
+    connect(copyAction_, &QAction::triggered, memo_, &QPlainTextEdit::copy);
+
+    pasteAction_ = addAction(tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    pasteAction_->setIcon(icon("edit-paste", QStyle::SP_FileDialogListView));
+    connect(pasteAction_, &QAction::triggered, memo_, &QPlainTextEdit::paste);
+
+    cutAction_ = addAction(tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(cutAction_, &QAction::triggered, memo_, &QPlainTextEdit::cut);
+
+    undoAction_ = addAction(tr("Undo"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    connect(undoAction_, &QAction::triggered, memo_, &QPlainTextEdit::undo);
+
+    selectAllAction_ = addAction(tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(selectAllAction_, &QAction::triggered, memo_, &QPlainTextEdit::selectAll);
+
+    maskAction_ = new QAction(icon("system-run", QStyle::SP_FileDialogContentsView),
+                              tr("Generate words by mask"), this);
+    connect(maskAction_, &QAction::triggered, this, &KeywordsFrame::generateKeywordsByMask);
+    maskMenuAction_ = new QAction(tr("Generator by mask..."), this);
+    connect(maskMenuAction_, &QAction::triggered, this, &KeywordsFrame::generateKeywordsByMask);
+}
+
+void KeywordsFrame::showPopupMenu(const QPoint& position) {
+    QMenu menu(this);
+    menu.addAction(copyAction_);
+    menu.addAction(pasteAction_);
+    menu.addAction(cutAction_);
+    menu.addSeparator();
+    menu.addAction(undoAction_);
+    menu.addAction(selectAllAction_);
+    menu.addSeparator();
+    menu.addAction(maskMenuAction_);
+    menu.exec(memo_->viewport()->mapToGlobal(position));
+}
+
+int KeywordsFrame::lineCount() const {
+    const QTextDocument* document = memo_->document();
+    int count = document->blockCount();
+    if (document->lastBlock().length() <= 1) --count; // empty last block: a final line break
+    return count;
+}
+
+std::vector<std::string> KeywordsFrame::lines() const {
+    return KeywordLines(memo_->toPlainText().toStdString());
+}
+
+void KeywordsFrame::appendLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    std::size_t size = lines.size() + 1;
+    for (const std::string& line : lines)
+        size += line.size();
+    std::string joined;
+    joined.reserve(size);
+    // Every appended line ends with a break, so that an empty last word stays a line; a list
+    // that ends without one gets it first.
+    if (memo_->document()->lastBlock().length() > 1) joined += '\n';
+    for (const std::string& line : lines) {
+        joined += line;
+        joined += '\n';
+    }
+    QTextCursor cursor(memo_->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString::fromStdString(joined).toLower());
+}
+
+QString KeywordsFrame::statusText() const {
+    return status_->text();
+}
+
+void KeywordsFrame::updateStatus() {
+    status_->setText(tr("Keywords: %1").arg(lineCount()));
+}
+
+void KeywordsFrame::openTextListFile() {
+    QFileDialog dialog(this, tr("Open keywords file"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::critical(this, QApplication::applicationDisplayName(),
+                              tr("Cannot open \"%1\": %2").arg(path, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    appendLines(KeywordLines(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+}
+
+void KeywordsFrame::generateKeywordsByMask() {
+    if (!maskWordsSource_) return;
+    if (const auto words = maskWordsSource_(this)) appendLines(*words);
+}
+
+} // namespace korv
