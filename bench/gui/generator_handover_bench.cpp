@@ -1,0 +1,120 @@
+// How long the window stops answering while a million names are generated and handed over:
+// the longest gap between the ticks of a 1 ms timer, from OK until the names are in a domain
+// list, and while a million mask words fill a keyword list. Runs offscreen unless told
+// otherwise: generator_handover_bench [names per list side, default 100]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "generator_test_modal.h"
+#include "generators/generator_launch.h"
+#include "generators/mask_dialog.h"
+#include "generators/name_generator_dialog.h"
+#include "generators/zones_frame.h"
+#include "model/domain_items.h"
+
+using korv::testing::WhenShown;
+
+namespace {
+
+// Records the longest time between two turns of the event loop while it is on.
+class GapMeter {
+public:
+    GapMeter() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    void start() {
+        on_ = true;
+        longest_ = 0;
+        clock_.start();
+    }
+    double stop() {
+        tick();
+        on_ = false;
+        return double(longest_) / 1e6;
+    }
+
+private:
+    void tick() {
+        if (!on_) return;
+        longest_ = std::max(longest_, clock_.nsecsElapsed());
+        clock_.start();
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool on_ = false;
+    qint64 longest_ = 0;
+};
+
+QString Words(const char* stem, int count) {
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words << QString::fromLatin1(stem) + QString::number(i);
+    return words.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int side = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+    GapMeter meter;
+    QElapsedTimer total;
+
+    WhenShown<korv::NameGeneratorDialog>([&](korv::NameGeneratorDialog* dialog) {
+        dialog->prefixFrame()->memo()->setPlainText(Words("buy", side));
+        dialog->middleFrame()->memo()->setPlainText(Words("car", side));
+        dialog->suffixFrame()->memo()->setPlainText(Words("now", side));
+        dialog->zones()->selectZones(korv::TZoneSet::of({korv::dzCom}));
+        meter.start();
+        total.start();
+        dialog->okButton()->click();
+    });
+    std::optional<korv::TDomainArray> names = korv::RunNameGenerator(nullptr, std::string());
+    const double generationGap = meter.stop();
+    const double generationMs = double(total.nsecsElapsed()) / 1e6;
+    if (!names) return 1;
+
+    korv::TDomainItems list;
+    meter.start();
+    total.start();
+    list.AddNames(*names, -1);
+    const double addGap = meter.stop();
+    std::printf("names generated:            %zu in %.0f ms\n", names->size(), generationMs);
+    std::printf("longest gap, generating:    %.1f ms (OK to the names handed over)\n",
+                generationGap);
+    std::printf("longest gap, adding to list: %.1f ms (TDomainItems::AddNames, %d rows)\n", addGap,
+                list.RowCount());
+    names.reset();
+
+    // A million mask words into the middle list, then the generator is left with Cancel.
+    WhenShown<korv::MaskDialog>([&](korv::MaskDialog* mask) {
+        mask->patternEdit()->setText(QStringLiteral("\\N\\N\\N\\N\\N\\N"));
+        meter.start();
+        total.start();
+        mask->accept();
+    });
+    double maskGap = 0, maskMs = 0;
+    int lines = 0;
+    WhenShown<korv::NameGeneratorDialog>([&](korv::NameGeneratorDialog* dialog) {
+        maskGap = meter.stop();
+        maskMs = double(total.nsecsElapsed()) / 1e6;
+        lines = dialog->middleFrame()->lineCount();
+        dialog->reject();
+    });
+    korv::RunNameGenerator(nullptr, std::string(), korv::NameGeneratorMode::mask);
+    std::printf("mask words into the list:   %d in %.0f ms, longest gap %.1f ms\n", lines, maskMs,
+                maskGap);
+    return 0;
+}
