@@ -75,6 +75,17 @@
     </message>
 </context>
 <context>
+    <name>GeneratorLaunch</name>
+    <message>
+        <source>Generating words by mask...</source>
+        <translation>Генерация слов по маске...</translation>
+    </message>
+    <message>
+        <source>Generating domain names...</source>
+        <translation>Генерация доменных имён...</translation>
+    </message>
+</context>
+<context>
     <name>InputNamesDialog</name>
     <message>
         <source>Input domain names</source>
@@ -135,17 +146,6 @@
     <message>
         <source>Save file as</source>
         <translation>Сохранить файл как</translation>
-    </message>
-</context>
-<context>
-    <name>GeneratorLaunch</name>
-    <message>
-        <source>Generating words by mask...</source>
-        <translation>Генерация слов по маске...</translation>
-    </message>
-    <message>
-        <source>Generating domain names...</source>
-        <translation>Генерация доменных имён...</translation>
     </message>
 </context>
 <context>
@@ -220,6 +220,10 @@
     <message>
         <source>Cannot open &quot;%1&quot;: %2</source>
         <translation>Не удалось открыть «%1»: %2</translation>
+    </message>
+    <message>
+        <source>Adding the words to the list...</source>
+        <translation>Добавление слов в список...</translation>
     </message>
 </context>
 <context>

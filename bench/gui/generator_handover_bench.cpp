@@ -98,20 +98,36 @@ int main(int argc, char** argv) {
                 list.RowCount());
     names.reset();
 
+    // A million words into a shown keyword list.
+    {
+        korv::KeywordsFrame frame(QStringLiteral("list"));
+        frame.show();
+        std::vector<std::string> words;
+        for (int i = 0; i < 1000000; ++i)
+            words.push_back(std::to_string(100000 + i));
+        frame.setMaskWordsSource([&words](QWidget*) { return std::optional(words); });
+        meter.start();
+        total.start();
+        frame.generateKeywordsByMask();
+        const double fillGap = meter.stop();
+        std::printf("words into a shown list:    %d in %.0f ms, longest gap %.1f ms\n",
+                    frame.lineCount(), double(total.nsecsElapsed()) / 1e6, fillGap);
+    }
+
     // A million mask words into the middle list, then the generator is left with Cancel.
+    double maskGap = 0, maskMs = 0;
+    int lines = 0;
     WhenShown<korv::MaskDialog>([&](korv::MaskDialog* mask) {
         mask->patternEdit()->setText(QStringLiteral("\\N\\N\\N\\N\\N\\N"));
         meter.start();
         total.start();
         mask->accept();
-    });
-    double maskGap = 0, maskMs = 0;
-    int lines = 0;
-    WhenShown<korv::NameGeneratorDialog>([&](korv::NameGeneratorDialog* dialog) {
-        maskGap = meter.stop();
-        maskMs = double(total.nsecsElapsed()) / 1e6;
-        lines = dialog->middleFrame()->lineCount();
-        dialog->reject();
+        WhenShown<korv::NameGeneratorDialog>([&](korv::NameGeneratorDialog* dialog) {
+            maskGap = meter.stop();
+            maskMs = double(total.nsecsElapsed()) / 1e6;
+            lines = dialog->middleFrame()->lineCount();
+            dialog->reject();
+        });
     });
     korv::RunNameGenerator(nullptr, std::string(), korv::NameGeneratorMode::mask);
     std::printf("mask words into the list:   %d in %.0f ms, longest gap %.1f ms\n", lines, maskMs,

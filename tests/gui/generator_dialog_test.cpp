@@ -72,6 +72,7 @@ private slots:
     void maskModeFillsTheMiddleList();
     void menuCommandsWorkOnTheFocusedList();
     void cancellingALargeGenerationHandsOverNothing();
+    void longWordListsGoInWithProgressAndCancelTakesThemOut();
 };
 
 void GeneratorDialogTest::counter_data() {
@@ -240,16 +241,17 @@ void GeneratorDialogTest::cancelReturnsNothingAndNextCallStartsEmpty() {
 void GeneratorDialogTest::maskModeFillsTheMiddleList() {
     QTemporaryDir dir;
     const std::string keysPath = dir.filePath(QStringLiteral("MaskKeys.csv")).toStdString();
-    WhenShown<MaskDialog>([](MaskDialog* mask) {
-        mask->patternEdit()->setText(QStringLiteral("x\\N"));
-        mask->accept();
-    });
     QStringList middle;
     int prefixLines = -1;
-    WhenShown<NameGeneratorDialog>([&](NameGeneratorDialog* dialog) {
-        middle = dialog->middleFrame()->memo()->toPlainText().split(QLatin1Char('\n'));
-        prefixLines = dialog->prefixFrame()->lineCount();
-        dialog->reject();
+    // The mask window opens over the generator; the generator is looked at once it is gone.
+    WhenShown<MaskDialog>([&](MaskDialog* mask) {
+        mask->patternEdit()->setText(QStringLiteral("x\\N"));
+        mask->accept();
+        WhenShown<NameGeneratorDialog>([&](NameGeneratorDialog* dialog) {
+            middle = dialog->middleFrame()->memo()->toPlainText().split(QLatin1Char('\n'));
+            prefixLines = dialog->prefixFrame()->lineCount();
+            dialog->reject();
+        });
     });
     QVERIFY(!RunNameGenerator(nullptr, keysPath, NameGeneratorMode::mask));
     QCOMPARE(prefixLines, 0);
@@ -297,6 +299,30 @@ void GeneratorDialogTest::cancellingALargeGenerationHandsOverNothing() {
     const std::optional<TDomainArray> names = RunNameGenerator(nullptr, std::string());
     QVERIFY(progressShown);
     QVERIFY(!names);
+}
+
+void GeneratorDialogTest::longWordListsGoInWithProgressAndCancelTakesThemOut() {
+    KeywordsFrame frame(QStringLiteral("list"));
+    frame.memo()->setPlainText(QStringLiteral("first\nlast"));
+    std::vector<std::string> words;
+    for (int i = 0; i < 50000; ++i)
+        words.push_back("w" + std::to_string(i));
+    frame.setMaskWordsSource([&words](QWidget*) { return std::optional(words); });
+
+    bool progressShown = false;
+    WhenShown<GenerationProgressDialog>([&progressShown](GenerationProgressDialog* progress) {
+        progressShown = true;
+        progress->cancelButton()->click();
+    });
+    frame.generateKeywordsByMask();
+    QVERIFY(progressShown);
+    QCOMPARE(frame.memo()->toPlainText(), QStringLiteral("first\nlast"));
+    QCOMPARE(frame.statusText(), QStringLiteral("Keywords: 2"));
+
+    frame.generateKeywordsByMask();
+    QCOMPARE(frame.lineCount(), 50002);
+    QCOMPARE(frame.lines().at(2), std::string("w0"));
+    QCOMPARE(frame.lines().back(), std::string("w49999"));
 }
 
 } // namespace korv

@@ -1,6 +1,7 @@
 #pragma once
 // Modal windows block in exec(), so the generator tests act on them from a timer: the action
-// runs once the first visible top-level window of the wanted type shows.
+// runs once a visible top-level window of the wanted type shows with no other modal window
+// above it.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,7 +23,8 @@ void WhenShown(Action action, int timeoutMs = 20000) {
                                                      timeoutMs]() mutable {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* window = qobject_cast<Window*>(widget);
-            if (window && window->isVisible()) {
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (window && window->isVisible() && (!modal || modal == window)) {
                 timer->stop();
                 timer->deleteLater();
                 action(window);

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -54,8 +57,11 @@ GenerationProgressDialog::GenerationProgressDialog(QWidget* parent, const QStrin
 
 void GenerationProgressDialog::setProduced(std::uint64_t produced) {
     if (expected_ == 0) return;
-    const double share = std::min(1.0, double(produced) / double(expected_));
-    bar_->setValue(int(share * kBarSteps));
+    setShare(double(produced) / double(expected_));
+}
+
+void GenerationProgressDialog::setShare(double share) {
+    bar_->setValue(int(std::clamp(share, 0.0, 1.0) * kBarSteps));
 }
 
 void GenerationProgressDialog::reject() {
@@ -113,6 +119,36 @@ bool RunGeneration(QWidget* parent, const QString& label, std::uint64_t expected
         return false;
     }
     return !cancel.load();
+}
+
+bool RunInSlices(QWidget* parent, const QString& label, const std::function<bool(bool)>& step,
+                 const std::function<double()>& progress) {
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < kQuietWait.count())
+        if (step(false)) return true;
+
+    GenerationProgressDialog dialog(parent, label, kBarSteps);
+    QTimer slices;
+    slices.setInterval(0);
+    bool finished = false, completed = false;
+    QObject::connect(&slices, &QTimer::timeout, &dialog, [&] {
+        const bool cancelling = dialog.cancelRequested();
+        if (!step(cancelling)) {
+            dialog.setShare(progress());
+            return;
+        }
+        finished = true;
+        completed = !cancelling;
+        slices.stop();
+        dialog.done(QDialog::Accepted);
+    });
+    slices.start();
+    dialog.exec();
+    // Left some other way (the application quitting): what was done is undone all the same.
+    while (!finished)
+        finished = step(true);
+    return completed;
 }
 
 } // namespace korv

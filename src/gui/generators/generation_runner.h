@@ -25,7 +25,15 @@ namespace korv {
 bool RunGeneration(QWidget* parent, const QString& label, std::uint64_t expected,
                    const std::function<void(const GenerationControl&)>& work);
 
-// The progress window of RunGeneration; found by its object name in tests.
+// Work that must stay on the window's thread (filling an editor) is done in slices of a few
+// milliseconds between turns of the event loop, with the same progress window after a moment.
+// `step(cancelling)` does one slice and returns true when nothing is left to do; after Cancel
+// it is called with cancelling = true and undoes what it did, again returning true when
+// through. `progress()` is the share done, 0 to 1. True when the work ran to its end.
+bool RunInSlices(QWidget* parent, const QString& label, const std::function<bool(bool)>& step,
+                 const std::function<double()>& progress);
+
+// The progress window of RunGeneration and RunInSlices; found by its object name in tests.
 class GenerationProgressDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +42,7 @@ public:
     GenerationProgressDialog(QWidget* parent, const QString& label, std::uint64_t expected);
 
     void setProduced(std::uint64_t produced);
+    void setShare(double share);
     bool cancelRequested() const { return cancelRequested_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 

@@ -1,6 +1,7 @@
 #include "generators/generator_launch.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "generators/generation_runner.h"
 #include "generators/mask_dialog.h"
@@ -49,7 +50,10 @@ std::optional<TDomainArray> RunNameGenerator(QWidget* parent, const std::string&
         NameGeneratorDialog dialog(parent);
         dialog.setMaskWordsSource(
             [maskKeysPath](QWidget* owner) { return RunMaskGenerator(owner, maskKeysPath); });
-        if (mode == NameGeneratorMode::mask) dialog.middleFrame()->generateKeywordsByMask();
+        // The mask window opens over the shown generator: an editor that gets its first size
+        // while holding a million lines spends seconds laying them out.
+        if (mode == NameGeneratorMode::mask)
+            QTimer::singleShot(0, &dialog, [&dialog] { dialog.middleFrame()->generateKeywordsByMask(); });
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         params = dialog.params();
     }

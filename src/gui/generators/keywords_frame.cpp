@@ -1,6 +1,7 @@
 #include "generators/keywords_frame.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -15,9 +16,19 @@
 #include <QVBoxLayout>
 
 #include "dialogs/lower_case_edit.h"
+#include "generators/generation_runner.h"
 #include "namegen/name_generator.h"
 
 namespace korv {
+namespace {
+
+// Up to this many lines go in as one edit, which Undo takes back whole.
+constexpr std::size_t kOneEditLines = 20000;
+// Longer lists go in slices of about this many milliseconds, a few hundred lines at a time.
+constexpr qint64 kSliceMs = 25;
+constexpr std::size_t kLinesPerInsert = 250;
+
+} // namespace
 
 KeywordsFrame::KeywordsFrame(const QString& caption, QWidget* parent)
     : QGroupBox(caption, parent), memo_(new LowerCaseEdit(this)), status_(new QLabel(this)) {
@@ -122,23 +133,79 @@ std::vector<std::string> KeywordsFrame::lines() const {
     return KeywordLines(memo_->toPlainText().toStdString());
 }
 
-void KeywordsFrame::appendLines(const std::vector<std::string>& lines) {
-    if (lines.empty()) return;
-    std::size_t size = lines.size() + 1;
-    for (const std::string& line : lines)
-        size += line.size();
+namespace {
+
+// Lines [first, last) as the editor takes them: each followed by a break, lower-cased.
+QString LinesText(const std::vector<std::string>& lines, std::size_t first, std::size_t last) {
     std::string joined;
-    joined.reserve(size);
-    // Every appended line ends with a break, so that an empty last word stays a line; a list
-    // that ends without one gets it first.
-    if (memo_->document()->lastBlock().length() > 1) joined += '\n';
-    for (const std::string& line : lines) {
-        joined += line;
+    for (std::size_t i = first; i < last; ++i) {
+        joined += lines[i];
         joined += '\n';
     }
+    return QString::fromStdString(joined).toLower();
+}
+
+} // namespace
+
+// Every appended line ends with a break, so that an empty last word stays a line; a list that
+// ends without one gets it first.
+void KeywordsFrame::appendLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
     QTextCursor cursor(memo_->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QString::fromStdString(joined).toLower());
+    if (lines.size() > kOneEditLines) {
+        appendInSlices(lines);
+        return;
+    }
+    const QString lead = memo_->document()->lastBlock().length() > 1 ? QStringLiteral("\n") : QString();
+    cursor.insertText(lead + LinesText(lines, 0, lines.size()));
+}
+
+// An editor takes many seconds to hold a million lines, so a long list goes in piece by piece
+// between turns of the event loop; Cancel takes the added part out again. Its undo history is
+// dropped: keeping it would double the memory for little use.
+void KeywordsFrame::appendInSlices(const std::vector<std::string>& lines) {
+    QTextDocument* document = memo_->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    const int start = document->characterCount() - 1;
+    bool needsBreak = document->lastBlock().length() > 1;
+    std::size_t done = 0;
+
+    const auto insertSlice = [&](const QElapsedTimer& clock) {
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        while (done < lines.size() && clock.elapsed() < kSliceMs) {
+            const std::size_t end = std::min(lines.size(), done + kLinesPerInsert);
+            const QString text = LinesText(lines, done, end);
+            cursor.insertText(needsBreak ? QLatin1Char('\n') + text : text);
+            needsBreak = false;
+            done = end;
+        }
+        return done >= lines.size();
+    };
+    const auto removeSlice = [&](const QElapsedTimer& clock) {
+        QTextCursor cursor(document);
+        while (clock.elapsed() < kSliceMs) {
+            if (document->characterCount() - 1 <= start) return true;
+            const int lastBlock = document->lastBlock().blockNumber();
+            const QTextBlock from =
+                document->findBlockByNumber(std::max(0, lastBlock - int(kLinesPerInsert)));
+            cursor.setPosition(std::max(start, from.position()));
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        return false;
+    };
+    RunInSlices(
+        this, tr("Adding the words to the list..."),
+        [&](bool cancelling) {
+            QElapsedTimer clock;
+            clock.start();
+            return cancelling ? removeSlice(clock) : insertSlice(clock);
+        },
+        [&] { return double(done) / double(lines.size()); });
+    document->setUndoRedoEnabled(undo);
 }
 
 QString KeywordsFrame::statusText() const {

@@ -46,6 +46,7 @@ private:
     QAction* addAction(const QString& text, const QKeySequence& shortcut);
     void buildActions();
     void showPopupMenu(const QPoint& position);
+    void appendInSlices(const std::vector<std::string>& lines);
     void updateStatus();
 
     LowerCaseEdit* memo_;
