@@ -9,6 +9,309 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Use FILE as the settings file.</source>
+        <translation>Использовать FILE как файл настроек.</translation>
+    </message>
+    <message>
+        <source>Show the program in language CODE (en, ru).</source>
+        <translation>Показывать программу на языке CODE (en, ru).</translation>
+    </message>
+    <message>
+        <source>A document to open.</source>
+        <translation>Документ, который нужно открыть.</translation>
+    </message>
+</context>
+<context>
+    <name>CoreTexts</name>
+    <message>
+        <source>Query failed</source>
+        <comment>str_queryfailed</comment>
+        <translation>Запрос не выполнен</translation>
+    </message>
+    <message>
+        <source>n/a</source>
+        <comment>str_rcnotavail</comment>
+        <translation>н/д</translation>
+    </message>
+    <message>
+        <source>Waiting...</source>
+        <comment>str_rcrequested</comment>
+        <translation>Ожидание...</translation>
+    </message>
+    <message>
+        <source>No response</source>
+        <comment>str_rcerrnotaccess</comment>
+        <translation>Нет ответа</translation>
+    </message>
+    <message>
+        <source>Ban</source>
+        <comment>str_rcerrbanned</comment>
+        <translation>Бан</translation>
+    </message>
+    <message>
+        <source>Unrecognized</source>
+        <comment>str_rcerrnotrecogn</comment>
+        <translation>Не распознано</translation>
+    </message>
+    <message>
+        <source>Not authorized</source>
+        <comment>str_rcerrnotauthorized</comment>
+        <translation>Нет авторизации</translation>
+    </message>
+    <message>
+        <source>Information is not available - &quot;n/a&quot;</source>
+        <comment>str_mircnotavail</comment>
+        <translation>Информация недоступна - &quot;н/д&quot;</translation>
+    </message>
+    <message>
+        <source>Waiting for response - &quot;Waiting...&quot;</source>
+        <comment>str_mircrequested</comment>
+        <translation>Ожидание ответа - &quot;Ожидание...&quot;</translation>
+    </message>
+    <message>
+        <source>Information not requested - &quot;&quot;</source>
+        <comment>str_mircnotrequested</comment>
+        <translation>Информация не запрашивалась - &quot;&quot;</translation>
+    </message>
+    <message>
+        <source>In the queue for the request - &quot;?&quot;</source>
+        <comment>str_mircwait4request</comment>
+        <translation>В очереди на запрос - &quot;?&quot;</translation>
+    </message>
+    <message>
+        <source>The server did not respond - &quot;No response&quot;</source>
+        <comment>str_mircerrnotaccess</comment>
+        <translation>Сервер не ответил - &quot;Нет ответа&quot;</translation>
+    </message>
+    <message>
+        <source>The server returned a response of &apos;ban&apos; - &quot;Ban&quot;</source>
+        <comment>str_mircerrbanned</comment>
+        <translation>Сервер ответил блокировкой (бан) - &quot;Бан&quot;</translation>
+    </message>
+    <message>
+        <source>Unrecognized response - &quot;Unrecognized &quot;</source>
+        <comment>str_mircerrnotrecogn</comment>
+        <translation>Нераспознанный ответ - &quot;Не распознано &quot;</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <comment>str_dsfree</comment>
+        <translation>Свободен</translation>
+    </message>
+    <message>
+        <source>Not delegated</source>
+        <comment>str_dsregistered</comment>
+        <translation>Не делегирован</translation>
+    </message>
+    <message>
+        <source>Registered</source>
+        <comment>str_dsdelegated</comment>
+        <translation>Зарегистрирован</translation>
+    </message>
+    <message>
+        <source>Sent for registration</source>
+        <comment>str_dsregistering</comment>
+        <translation>Отправлен на регистрацию</translation>
+    </message>
+    <message>
+        <source>Not renewed</source>
+        <comment>str_dsnotrenewed</comment>
+        <translation>Не продлён</translation>
+    </message>
+    <message>
+        <source>Redemption</source>
+        <comment>str_dsredemptionperiod</comment>
+        <translation>Восстановление</translation>
+    </message>
+    <message>
+        <source>Pending del. (irrev.)</source>
+        <comment>str_dspendingdelete</comment>
+        <translation>Ожидает удаления (безвозвр.)</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <comment>str_dsunavailable</comment>
+        <translation>Недоступен</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <comment>str_success</comment>
+        <translation>Успешно</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <comment>str_error</comment>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>No user name</source>
+        <comment>str_nousername</comment>
+        <translation>Нет имени пользователя</translation>
+    </message>
+    <message>
+        <source>IP is denied</source>
+        <comment>str_acsdndfrmip</comment>
+        <translation>IP запрещён</translation>
+    </message>
+    <message>
+        <source>N/a for your state</source>
+        <comment>str_nafryrstt</comment>
+        <translation>Недоступно для вашей страны</translation>
+    </message>
+    <message>
+        <source>Incorrect username/password</source>
+        <comment>str_incorrectauth</comment>
+        <translation>Неверное имя пользователя или пароль</translation>
+    </message>
+    <message>
+        <source>Domain not found</source>
+        <comment>str_domainnotfound</comment>
+        <translation>Домен не найден</translation>
+    </message>
+    <message>
+        <source>Unrecognized API message</source>
+        <comment>str_unrecognapimsg</comment>
+        <translation>Нераспознанное сообщение API</translation>
+    </message>
+    <message>
+        <source>Exist</source>
+        <comment>str_rcdns0</comment>
+        <translation>Существует</translation>
+    </message>
+    <message>
+        <source>Format error</source>
+        <comment>str_rcdns1</comment>
+        <translation>Ошибка формата</translation>
+    </message>
+    <message>
+        <source>Server failure</source>
+        <comment>str_rcdns2</comment>
+        <translation>Сбой сервера</translation>
+    </message>
+    <message>
+        <source>DNS error</source>
+        <comment>str_rcdns3</comment>
+        <translation>Ошибка DNS</translation>
+    </message>
+    <message>
+        <source>Not implemented</source>
+        <comment>str_rcdns4</comment>
+        <translation>Не реализовано</translation>
+    </message>
+    <message>
+        <source>Failure</source>
+        <comment>str_rcdns5</comment>
+        <translation>Отказ</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <comment>str_rcyes</comment>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <comment>str_rcno</comment>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <comment>str_domain</comment>
+        <translation>Домен</translation>
+    </message>
+    <message>
+        <source>Zone</source>
+        <comment>str_zone</comment>
+        <translation>Зона</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <comment>str_group</comment>
+        <translation>Группа</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <comment>str_note</comment>
+        <translation>Примечание</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <comment>str_domainstatus</comment>
+        <translation>Статус</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <comment>str_server</comment>
+        <translation>Сервер</translation>
+    </message>
+    <message>
+        <source>Proxy server</source>
+        <comment>str_proxy</comment>
+        <translation>Прокси-сервер</translation>
+    </message>
+    <message>
+        <source>Request time</source>
+        <comment>str_requesttime</comment>
+        <translation>Время запроса</translation>
+    </message>
+    <message>
+        <source>Verified</source>
+        <comment>str_verified</comment>
+        <translation>Проверен</translation>
+    </message>
+    <message>
+        <source>Person</source>
+        <comment>str_person</comment>
+        <translation>Персона</translation>
+    </message>
+    <message>
+        <source>Organization</source>
+        <comment>str_organization</comment>
+        <translation>Организация</translation>
+    </message>
+    <message>
+        <source>Registrar</source>
+        <comment>str_registrar</comment>
+        <translation>Регистратор</translation>
+    </message>
+    <message>
+        <source>Created</source>
+        <comment>str_created</comment>
+        <translation>Создан</translation>
+    </message>
+    <message>
+        <source>Expires</source>
+        <comment>str_paidtill</comment>
+        <translation>Оплачен до</translation>
+    </message>
+    <message>
+        <source>Free date</source>
+        <comment>str_freedate</comment>
+        <translation>Дата освобождения</translation>
+    </message>
+    <message>
+        <source>DNS servers</source>
+        <comment>str_nserver</comment>
+        <translation>DNS-серверы</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <comment>str_updated</comment>
+        <translation>Обновлён</translation>
+    </message>
+    <message>
+        <source>Registry Domain ID</source>
+        <comment>str_regdmnid</comment>
+        <translation>ID домена в реестре</translation>
+    </message>
+    <message>
+        <source>Registry IANA ID</source>
+        <comment>str_regianaid</comment>
+        <translation>IANA ID регистратора</translation>
+    </message>
+</context>
+<context>
     <name>DomainCard</name>
     <message>
         <source>Domain name</source>
