@@ -59,7 +59,7 @@ protected:
 
 } // namespace
 
-TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowTwice) {
+TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowsResult) {
     replies.write("taken.ru.tmpl", kRuRegistered);
     replies.write("default.msk.ru", kRegionalFree);
     FakeWhois server({"--replies", replies.path().string()});
@@ -79,8 +79,12 @@ TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowTwice) {
     EXPECT_EQ(rig.list().getInt(0, rig.fieldOf("Proxy")), 1);
     EXPECT_GT(rig.list().getDate(0, rig.fieldOf("RequestTime")), 0);
     EXPECT_EQ(rig.list().getInt(3, rig.fieldOf("Server")), 9);
-    for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(rig.changes.at(size_t(row)), 2) << "row " << row << ": Waiting..., result";
+    // "Waiting..." and the result may reach one tick together; the last raise shows
+    // the final state.
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_GE(rig.changes.at(size_t(row)), 1) << row;
+        EXPECT_EQ(rig.lastSeenState.at(size_t(row)), rig.state(row)) << row;
+    }
 
     const auto log = server.queries();
     std::multiset<std::string> asked;
@@ -318,4 +322,18 @@ TEST_F(ScanTest, NoMoreWorkersRunThanMaxThreads) {
     EXPECT_EQ(most, 1);
     EXPECT_EQ(rig.state(0), dsFree);
     EXPECT_EQ(rig.state(3), dsFree);
+}
+
+TEST_F(ScanTest, OnlyTheSelectedRowsAreQueued) {
+    ScanRig rig; // no server serves "de": queued rows stay queued
+    rig.addNames({"a.de", "b.de", "c.de", "d.de", "e.de"});
+    rig.list().DeleteRow(4);
+    rig.control().StartScan(true, false, {1, 3, 4, 9});
+    EXPECT_EQ(rig.state(0), rcNotRequested);
+    EXPECT_EQ(rig.state(1), rcWait4Request);
+    EXPECT_EQ(rig.state(2), rcNotRequested);
+    EXPECT_EQ(rig.state(3), rcWait4Request);
+    rig.control().StartScan(false, false);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(rig.state(row), rcWait4Request) << row;
 }

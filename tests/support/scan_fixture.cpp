@@ -11,9 +11,13 @@ ScanRig::ScanRig() {
     manager_ = std::make_unique<TScanManager>(dispatcher_);
     list_ = &manager_->NewList();
     control_ = std::make_unique<ScanControl>(*manager_, *list_);
-    list_->OnItemChanged = [this](TDomainItems&, int row, intptr_t&) {
-        if (size_t(row) >= changes.size()) changes.resize(size_t(row) + 1);
-        ++changes[size_t(row)];
+    list_->OnRowsChanged = [this](const std::vector<int>& rows) {
+        for (int row : rows) {
+            if (size_t(row) >= changes.size()) changes.resize(size_t(row) + 1);
+            ++changes[size_t(row)];
+            lastSeenState.resize(changes.size());
+            lastSeenState[size_t(row)] = state(row);
+        }
     };
 }
 

@@ -39,8 +39,9 @@ public:
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
-    // OnItemChanged count per row.
+    // Per row: how often OnRowsChanged named it, and its state when it last did.
     std::vector<int> changes;
+    std::vector<int> lastSeenState;
 
 private:
     LoopDispatcher dispatcher_;

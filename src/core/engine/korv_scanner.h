@@ -53,13 +53,25 @@ public:
     void SaveCellHistory(TKorvThread& worker);
 
     // Scanning.
+    // Null when no cell is free, MaxThreads run, or a stop or shutdown is under way.
     virtual TKorvThread* StartWorker(TDomainItems& list, int row);
     bool IsRunning() const { return RunningCount() > 0; }
+    long long WorkersEnded() const { return workersEnded_; }
     int RunningCount() const { return runningCount_.load(std::memory_order_acquire); }
     int AverageRow(const TDomainItems& list) const;
+    // Tells the list's workers to stop; they end by themselves and are taken back.
     void StopListWorkers(const TDomainItems& list);
-    // Stops every worker and waits for it, running the main-thread work it needs.
+    // Refuses new workers, stops every worker (aborting its socket), joins it, takes
+    // its cell back and then raises the rows the workers changed. Runs no event loop.
     void StopAndWaitAll();
+    // StopAndWaitAll, after which no worker ever starts again. Idempotent.
+    void Shutdown();
+    bool IsShutDown() const { return shutDown_; }
+    // For destructors: Shutdown without raising events (whoever listens to the lists
+    // may be gone already). A derived source calls it while its own parts still exist.
+    void ShutdownQuietly();
+    // Main thread: joins the workers whose body has returned and frees their cells.
+    void TakeBackFinishedWorkers();
     virtual bool ItemFitsServer(const TDomainItems& list, int row, int slot) const;
     std::string GetWebLookupUrl() const;
 
@@ -83,6 +95,8 @@ public:
     std::string SourceUrl;
     std::string WebLookupUrl;
     int SourceIndex = 0;
+    // Requests that threw instead of ending with a reply or a failure code.
+    std::atomic<int> FailedRequests{0};
 
 protected:
     virtual std::unique_ptr<TKorvThread> CreateWorker() = 0;
@@ -94,7 +108,9 @@ protected:
 
 private:
     void AttachWorker(int slot, int proxy, TKorvThread& worker);
-    void WorkerFinished(TKorvThread* worker); // main thread, after the body returned
+    void TakeBack(std::unique_ptr<TKorvThread> worker);
+    // Stops and joins every worker; the lists they touched, when `changedLists` is given.
+    void StopAndJoinAll(std::vector<TDomainItems*>* changedLists);
 
     std::vector<SourceFieldSpec> fields_;
     std::vector<int> fieldColumns_;
@@ -105,6 +121,11 @@ private:
     std::vector<std::unique_ptr<TKorvThread>> workers_;
     std::vector<TRequests> savedRequests_;
     std::atomic<int> runningCount_{0};
+    int stopping_ = 0;
+    long long workersEnded_ = 0;
+    bool shutDown_ = false;
+    // A finished worker's call back reaches us only while we exist.
+    std::shared_ptr<void> alive_ = std::make_shared<int>();
     friend class TKorvThread;
 };
 

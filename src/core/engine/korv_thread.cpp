@@ -56,12 +56,16 @@ void* TKorvThread::ThreadMain(void* self) {
     try {
         worker->Execute();
     } catch (...) {
-        // A failed request ends this worker only; its row keeps "Waiting..." and no
-        // other worker takes it again in this scan.
+        // Only the walk itself can get here (a failed request is stored on its row):
+        // the worker ends, its cell is taken back as usual.
     }
-    // The source takes the cell back on the main thread; it joins and frees us.
+    // The source takes the cell back on the main thread: it joins and frees us.
     TKorvScanner* source = worker->Source;
-    source->Manager->dispatcher().post([source, worker] { source->WorkerFinished(worker); });
+    std::weak_ptr<void> sourceAlive = source->alive_;
+    worker->finished_.store(true, std::memory_order_release);
+    source->Manager->dispatcher().post([source, sourceAlive] {
+        if (!sourceAlive.expired()) source->TakeBackFinishedWorkers();
+    });
     return nullptr;
 }
 
@@ -116,9 +120,11 @@ void TKorvThread::Execute() {
         if (Terminated()) break;
         Skip = !TakeRow();
         if (!Skip) {
-            DoRequest();
-            StoreResults();
-            Source->Manager->dispatcher().invoke([this] { PublishResult(); });
+            if (RunRequest())
+                StoreResults();
+            else
+                StoreFailure();
+            List->MarkRowChanged(Row);
         }
         if (GetResultValue(0).toInt() == rcErrBanned) {
             Source->BanCell(CellIndex);
@@ -135,8 +141,26 @@ bool TKorvThread::TakeRow() {
     if (!List->TryClaimRow(row, Source->FieldColumn(0))) return false;
     SetDomainName(List->getString(row, 0));
     SetZone(List->getInt(row, 1));
-    Source->Manager->dispatcher().invoke([this, row] { List->RaiseItemChanged(row); });
+    List->MarkRowChanged(row); // "Waiting..."
     return true;
+}
+
+// False when the request threw: its outcome is unknown, not "no reply".
+bool TKorvThread::RunRequest() {
+    try {
+        DoRequest();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The row shows the failure and is retried by a later pass, like an unrecognised
+// reply; its other cells keep what queueing left in them.
+void TKorvThread::StoreFailure() {
+    SetResultValue(0, int32_t(kFailedRequestState));
+    Source->FailedRequests.fetch_add(1, std::memory_order_relaxed);
+    List->setInt(Row, Source->FieldColumn(0), kFailedRequestState);
 }
 
 void TKorvThread::StoreResults() {
@@ -144,10 +168,6 @@ void TKorvThread::StoreResults() {
     // The state goes last, so a reader that sees the final state sees its fields.
     for (int i = Source->FieldCount() - 1; i >= 0; --i)
         List->SetValue(row, Source->FieldColumn(i), GetResultValue(i));
-}
-
-void TKorvThread::PublishResult() {
-    List->RaiseItemChanged(Row);
 }
 
 bool TKorvThread::FindNextRow(int& passesLeft) {

@@ -1,18 +1,21 @@
 #pragma once
 // The worker base: one background thread per cell (slot x proxy entry) of a data
 // source. It walks the domain list, takes the rows queued for its slot, keeps the
-// cell's request limit, stores results and announces changed rows on the main
-// thread. The source-specific request sits behind DoRequest.
+// cell's request limit, stores results and marks the rows it changed in the list;
+// it never waits for the main thread. The source-specific request sits behind
+// DoRequest.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <string>
 #include <vector>
 
 #include "model/date_time.h"
+#include "model/domain_codes.h"
 #include "model/value.h"
 
 namespace korv {
@@ -26,6 +29,8 @@ using TRequests = std::vector<TDateTime>;
 constexpr size_t kWorkerStackBytes = 256 * 1024;
 // Every wait of a worker notices a stop within this time.
 constexpr int kWaitStepMs = 250;
+// What a row shows when its request threw: a failure the next pass retries.
+constexpr int32_t kFailedRequestState = rcErrNotRecogn;
 
 class TKorvThread {
 public:
@@ -40,6 +45,8 @@ public:
     // Marks the worker terminated; every wait returns within kWaitStepMs. Any thread.
     virtual void StopWorker();
     bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
+    // The thread body has returned: Join() no longer waits.
+    bool Finished() const { return finished_.load(std::memory_order_acquire); }
     // Waits for the thread body to return (the main thread, after it ended or when
     // a source shuts down).
     void Join();
@@ -91,8 +98,9 @@ private:
     static void* ThreadMain(void* self);
     void Execute();
     void WaitForTurn();
-    void PublishResult();
     bool TakeRow();
+    bool RunRequest();
+    void StoreFailure();
     bool FindNextRow(int& passesLeft);
     void StoreResults();
     int RowCode() const;
@@ -101,6 +109,7 @@ private:
     bool started_ = false;
     bool joined_ = false;
     std::atomic<bool> terminated_{false};
+    std::atomic<bool> finished_{false};
     std::mutex waitMutex_;
     std::condition_variable wake_;
 };

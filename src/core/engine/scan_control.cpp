@@ -11,21 +11,25 @@ ScanControl::ScanControl(TScanManager& manager, TDomainItems& list)
     : manager_(manager), list_(list) {}
 
 void ScanControl::StartScan(bool onlySelected, bool onlyUnknown,
-                            const std::function<bool(int row)>& isSelected) {
+                            const std::vector<int>& selectedRows) {
     if (list_.SourceEnabled(0))
-        PrepareScan(manager_.Source(0), onlySelected, onlyUnknown, isSelected);
+        PrepareScan(manager_.Source(0), onlySelected, onlyUnknown, selectedRows);
     if (OnRefreshAllRows) OnRefreshAllRows();
     passesDone_ = false;
     passesLeft_ = kPassCount;
-    list_.StartWaiting();
+    Sweep();
 }
 
 void ScanControl::PrepareScan(TKorvScanner& source, bool onlySelected, bool onlyUnknown,
-                              const std::function<bool(int row)>& isSelected) {
+                              const std::vector<int>& selectedRows) {
     const int stateField = source.FieldColumn(0);
+    auto nextSelected = selectedRows.begin();
     for (int row = 0; row < list_.RowCount(); ++row) {
         if (list_.IsDeleted(row)) continue;
-        bool candidate = !onlySelected || (isSelected && isSelected(row));
+        while (nextSelected != selectedRows.end() && *nextSelected < row)
+            ++nextSelected;
+        const bool selected = nextSelected != selectedRows.end() && *nextSelected == row;
+        bool candidate = !onlySelected || selected;
         const int state = list_.getInt(row, stateField);
         if (candidate && onlyUnknown) candidate = state < rcNotAvail;
         if (candidate) list_.setInt(row, stateField, rcWait4Request);
@@ -56,10 +60,12 @@ void ScanControl::StopScan() {
 void ScanControl::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    if (paused)
+    if (paused) {
         StopWorkers();
-    else
+    } else {
         manager_.ResetPassCounts();
+        sweepDue_ = true;
+    }
 }
 
 bool ScanControl::IsBusy() const {
@@ -67,12 +73,21 @@ bool ScanControl::IsBusy() const {
 }
 
 void ScanControl::Tick() {
+    list_.RaiseChangedRows();
     if (IsBusy() || passesDone_) return;
     if (--passesLeft_ <= 0) {
         passesDone_ = true;
         if (OnScanOver) OnScanOver();
         return;
     }
+    // With no worker ended and nothing queued anew, a sweep would offer the same rows
+    // to the same full or banned cells.
+    if (sweepDue_ || manager_.WorkersEnded() != sweptAtWorkersEnded_) Sweep();
+}
+
+void ScanControl::Sweep() {
+    sweepDue_ = false;
+    sweptAtWorkersEnded_ = manager_.WorkersEnded();
     list_.StartWaiting();
 }
 

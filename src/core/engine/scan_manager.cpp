@@ -30,7 +30,7 @@ TScanManager::TScanManager(Dispatcher& dispatcher) : dispatcher_(dispatcher) {
 TScanManager::~TScanManager() {
     // Workers walk the lists: they end before the lists go.
     for (auto& source : sources_)
-        source->StopAndWaitAll();
+        source->ShutdownQuietly();
     lists_.clear();
     sources_.clear();
 }
@@ -80,6 +80,18 @@ std::string TScanManager::BannedSourceNames() const {
     for (const auto& source : sources_)
         if (source->HasBans()) names += (names.empty() ? "" : ", ") + source->Name;
     return names;
+}
+
+void TScanManager::Shutdown() {
+    for (auto& source : sources_)
+        source->Shutdown();
+}
+
+long long TScanManager::WorkersEnded() const {
+    long long ended = 0;
+    for (const auto& source : sources_)
+        ended += source->WorkersEnded();
+    return ended;
 }
 
 void TScanManager::ResetPassCounts() {

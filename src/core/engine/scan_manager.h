@@ -53,6 +53,12 @@ public:
     // The names of the sources with bans, joined with ", ".
     std::string BannedSourceNames() const;
     void ResetPassCounts();
+    // Stops every source for good and joins every worker, raising the rows they
+    // changed; no worker outlives it. Idempotent; the program calls it at exit.
+    void Shutdown();
+    // How many workers have been taken back so far: the pass sweep runs only after
+    // this moved.
+    long long WorkersEnded() const;
 
 private:
     Dispatcher& dispatcher_;

@@ -33,7 +33,7 @@ TWhoisScanner::TWhoisScanner() {
 }
 
 TWhoisScanner::~TWhoisScanner() {
-    StopAndWaitAll();
+    ShutdownQuietly();
 }
 
 bool TWhoisScanner::ItemFitsServer(const TDomainItems& list, int row, int slot) const {
