@@ -337,3 +337,21 @@ TEST_F(ScanTest, OnlyTheSelectedRowsAreQueued) {
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(rig.state(row), rcWait4Request) << row;
 }
+
+TEST_F(ScanTest, NamesNoRegistryCouldTakeAreNeverSent) {
+    replies.write("default", kRegionalFree);
+    FakeWhois server({"--replies", replies.path().string()});
+    PointServersAt(server.hostPort());
+
+    ScanRig rig;
+    rig.addNames({"--.msk.ru", "ab--cd.msk.ru", "ok.msk.ru", "-x.msk.ru"});
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runScan());
+    EXPECT_EQ(rig.state(0), dsUnavailable);
+    EXPECT_EQ(rig.state(1), dsUnavailable);
+    EXPECT_EQ(rig.state(2), dsFree);
+    EXPECT_EQ(rig.state(3), dsUnavailable);
+    ASSERT_EQ(server.queries().size(), 1u);
+    EXPECT_EQ(server.queries()[0].line, "ok.msk.ru");
+    EXPECT_EQ(rig.whois().SavedRequests(9, 0).size(), 1u) << "no turn of the limit is used";
+}

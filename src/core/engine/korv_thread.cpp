@@ -12,6 +12,7 @@
 #include "engine/scan_manager.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
+#include "model/registrable_name.h"
 
 namespace korv {
 namespace {
@@ -116,6 +117,10 @@ void TKorvThread::Execute() {
     Skip = false;
     int passesLeft = Source->PassCount.load();
     while (!Terminated()) {
+        if (SettleUnregistrableRow()) {
+            if (!FindNextRow(passesLeft)) StopWorker();
+            continue;
+        }
         WaitForTurn();
         if (Terminated()) break;
         Skip = !TakeRow();
@@ -142,6 +147,19 @@ bool TKorvThread::TakeRow() {
     SetDomainName(List->getString(row, 0));
     SetZone(List->getInt(row, 1));
     List->MarkRowChanged(row); // "Waiting..."
+    return true;
+}
+
+// A name no registry can register is never sent: a registry's "no match" would read as
+// "Free". The row is "unavailable" at once, without waiting for the cell's turn.
+bool TKorvThread::SettleUnregistrableRow() {
+    const int row = Row;
+    if (IsRegistrableLabel(List->getString(row, TDomainItems::kNameField))) return false;
+    const int stateField = Source->FieldColumn(0);
+    if (List->TryClaimRow(row, stateField)) {
+        List->setInt(row, stateField, dsUnavailable);
+        List->MarkRowChanged(row);
+    }
     return true;
 }
 

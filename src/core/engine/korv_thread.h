@@ -98,6 +98,7 @@ private:
     static void* ThreadMain(void* self);
     void Execute();
     void WaitForTurn();
+    bool SettleUnregistrableRow();
     bool TakeRow();
     bool RunRequest();
     void StoreFailure();
