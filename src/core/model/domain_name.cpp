@@ -50,8 +50,19 @@ bool ViewsInto(std::string_view view, const std::string& text) {
 // The label to show for an ACE label; decoded into storage only when it is one.
 std::string_view DisplayForm(std::string_view label, std::string& storage) {
     if (!StartsWithStr(label, kAcePrefix)) return label;
-    storage = AceToDisplay(label);
+    AceToUtf8Into(label, storage);
     return storage;
+}
+
+// Zones repeat from line to line: the display form of the last ACE zone is kept.
+std::string_view ZoneDisplayForm(std::string_view zone) {
+    if (!StartsWithStr(zone, kAcePrefix)) return zone;
+    thread_local std::string lastAce, lastDisplay;
+    if (zone != lastAce) {
+        lastAce.assign(zone);
+        AceToUtf8Into(zone, lastDisplay);
+    }
+    return lastDisplay;
 }
 
 void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText) {
@@ -66,16 +77,16 @@ void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText) {
         return;
     }
 
-    std::string decodedName;
+    // Kept between calls: importing millions of ACE names must not allocate per name.
+    thread_local std::string decodedName;
     const std::string_view name = CutToField(DisplayForm(host.substr(0, dot), decodedName));
     if (!name.empty() && static_cast<unsigned char>(name.front()) >= 128)
         out.Flags |= kNameStartsNonAscii;
     Utf8LowerInto(name, out.Name);
     CutToField(out.Name); // lower case may take more bytes than upper case
 
-    std::string decodedZone;
     const std::string_view rest = TrimControlsAndSpaces(host.substr(dot + 1));
-    Utf8LowerInto(DisplayForm(rest, decodedZone), zoneText);
+    Utf8LowerInto(ZoneDisplayForm(rest), zoneText);
     CutToField(zoneText);
 }
 

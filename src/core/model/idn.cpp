@@ -46,6 +46,33 @@ bool DecodeAce(std::string_view text, std::u16string& units) {
            SurrogatesPairUp(units);
 }
 
+// Units that pair up (see SurrogatesPairUp) as UTF-8, written straight into `out`.
+void PairedUnitsToUtf8(std::u16string_view units, std::string& out) {
+    out.resize(units.size() * 3); // a pair of units makes four bytes, any other unit three
+    char* p = out.data();
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c < 0x80) {
+            *p++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+        } else {
+            if (c >= 0xD800 && c <= 0xDBFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
+                *p++ = char(0xF0 | (c >> 18));
+                *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            } else {
+                *p++ = char(0xE0 | (c >> 12));
+            }
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = char(0x80 | (c & 0x3F));
+    }
+    out.resize(size_t(p - out.data()));
+}
+
 } // namespace
 
 std::string LabelToAce(std::u16string_view label) {
@@ -71,9 +98,17 @@ std::u16string AceToLabel(std::string_view text) {
 }
 
 std::string AceToUtf8(std::string_view text) {
-    std::u16string units;
-    if (!DecodeAce(text, units)) return std::string(text);
-    return Utf16ToUtf8Lossy(units);
+    std::string utf8;
+    AceToUtf8Into(text, utf8);
+    return utf8;
+}
+
+void AceToUtf8Into(std::string_view text, std::string& out) {
+    thread_local std::u16string units;
+    if (DecodeAce(text, units))
+        PairedUnitsToUtf8(units, out);
+    else
+        out.assign(text);
 }
 
 std::string AceToDisplay(std::string_view text) {

@@ -26,6 +26,9 @@ std::string Utf8ToAce(std::string_view label);
 std::u16string AceToLabel(std::string_view text);
 // The same with UTF-8 output; text that is not decoded comes back byte for byte.
 std::string AceToUtf8(std::string_view text);
+// AceToUtf8 into `out`, reusing its storage and a per-thread buffer: no allocation once
+// both are large enough, for callers that convert millions of names.
+void AceToUtf8Into(std::string_view text, std::string& out);
 // AceToUtf8 for text that starts with "xn--", text unchanged otherwise.
 std::string AceToDisplay(std::string_view text);
 

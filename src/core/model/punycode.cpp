@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace korv {
 
@@ -40,15 +41,49 @@ uint32_t Threshold(uint32_t k, uint32_t bias) {
     return k - bias;
 }
 
+// Decoding divides by the number of code points so far (three divisions per code point).
+// Importing millions of ACE names spends most of its time there, so divisors up to this
+// bound go through a multiplication by a reciprocal instead.
+constexpr uint32_t kFastDivisors = 256;
+constexpr uint32_t kAdaptLimit = ((kBase - kTMin) * kTMax) / 2;
+
+__extension__ using Uint128 = unsigned __int128;
+
+// floor(2^64 / d) + 1: exact 32-bit quotients by one 64x64 multiplication (d >= 2).
+struct Reciprocals {
+    uint64_t of[kFastDivisors];
+    constexpr Reciprocals() : of() {
+        for (uint32_t d = 2; d < kFastDivisors; ++d)
+            of[d] = UINT64_MAX / d + 1;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+uint32_t Divide(uint32_t x, uint32_t d) {
+    if (d >= kFastDivisors) return x / d;
+    if (d == 1) return x;
+    return uint32_t((Uint128(x) * kReciprocals.of[d]) >> 64);
+}
+
+// The last step of Adapt for every delta it can see.
+struct AdaptTails {
+    uint8_t of[kAdaptLimit + 1];
+    constexpr AdaptTails() : of() {
+        for (uint32_t delta = 0; delta <= kAdaptLimit; ++delta)
+            of[delta] = uint8_t((kBase - kTMin + 1) * delta / (delta + kSkew));
+    }
+};
+constexpr AdaptTails kAdaptTails;
+
 uint32_t Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
     delta = firstTime ? delta / kDamp : delta / 2;
-    delta += delta / numPoints;
+    delta += Divide(delta, numPoints);
     uint32_t k = 0;
-    while (delta > ((kBase - kTMin) * kTMax) / 2) {
+    while (delta > kAdaptLimit) {
         delta /= kBase - kTMin;
         k += kBase;
     }
-    return k + (kBase - kTMin + 1) * delta / (delta + kSkew);
+    return k + kAdaptTails.of[delta];
 }
 
 // Writes delta as a generalized variable-length integer.
@@ -108,18 +143,19 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
     return PunycodeStatus::success;
 }
 
-PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
-    output.clear();
-    output.reserve(input.size());
-    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
+namespace {
 
+// Decodes into `units`, which has room for input.size() units (a decoded label never has
+// more units than its encoding has bytes); `count` is how many were written.
+PunycodeStatus DecodeUnits(std::string_view input, char16_t* units, size_t& count) {
+    count = 0;
     // Everything before the last delimiter is basic code points, copied as they are.
     const size_t delimiter = input.rfind(kDelimiter);
     const size_t basicCount = delimiter == std::string_view::npos ? 0 : delimiter;
     for (size_t j = 0; j < basicCount; ++j) {
         const auto c = static_cast<unsigned char>(input[j]);
         if (!IsBasic(c)) return PunycodeStatus::badInput;
-        output += char16_t(c);
+        units[count++] = char16_t(c);
     }
 
     uint32_t n = kInitialN;
@@ -140,16 +176,41 @@ PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
             w *= kBase - t;
         }
 
-        const auto length = uint32_t(output.size() + 1);
+        const auto length = uint32_t(count + 1);
         bias = Adapt(i - oldI, length, oldI == 0);
-        if (i / length > kMaxInt - n) return PunycodeStatus::overflow;
-        n += i / length;
-        i %= length;
+        const uint32_t step = Divide(i, length);
+        if (step > kMaxInt - n) return PunycodeStatus::overflow;
+        n += step;
+        i -= step * length;
         if (n > kMaxCodeUnit) return PunycodeStatus::beyondBmp;
-        output.insert(output.begin() + i, char16_t(n));
-        ++i;
+        // A few units move at most: a loop beats calling memmove.
+        for (size_t j = count; j > i; --j)
+            units[j] = units[j - 1];
+        units[i++] = char16_t(n);
+        ++count;
     }
     return PunycodeStatus::success;
+}
+
+// Labels up to this long are decoded on the stack.
+constexpr size_t kStackUnits = 256;
+
+} // namespace
+
+PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
+    output.clear();
+    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
+    char16_t stackUnits[kStackUnits];
+    std::unique_ptr<char16_t[]> heapUnits;
+    char16_t* units = stackUnits;
+    if (input.size() > kStackUnits) {
+        heapUnits = std::make_unique<char16_t[]>(input.size());
+        units = heapUnits.get();
+    }
+    size_t count = 0;
+    const PunycodeStatus status = DecodeUnits(input, units, count);
+    if (status == PunycodeStatus::success) output.assign(units, count);
+    return status;
 }
 
 } // namespace korv

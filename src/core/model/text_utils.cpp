@@ -49,6 +49,26 @@ void AppendUtf8(char32_t codePoint, std::string& out) {
     out.push_back(char(0x80 | (codePoint & 0x3F)));
 }
 
+// AppendUtf8 into a buffer with room; returns the end of what was written.
+char* WriteUtf8(char32_t codePoint, char* p) {
+    if (codePoint < 0x80) {
+        *p++ = char(codePoint);
+    } else if (codePoint < 0x800) {
+        *p++ = char(0xC0 | (codePoint >> 6));
+        *p++ = char(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        *p++ = char(0xE0 | (codePoint >> 12));
+        *p++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *p++ = char(0x80 | (codePoint & 0x3F));
+    } else {
+        *p++ = char(0xF0 | (codePoint >> 18));
+        *p++ = char(0x80 | ((codePoint >> 12) & 0x3F));
+        *p++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *p++ = char(0x80 | (codePoint & 0x3F));
+    }
+    return p;
+}
+
 char32_t LowerCodePoint(char32_t codePoint) {
     return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(codePoint)));
 }
@@ -158,25 +178,34 @@ void Utf8LowerInto(std::string_view text, std::string& out) {
         return;
     }
     static const TwoByteLowerTable twoByteLower;
-    out.clear();
-    out.reserve(text.size());
+    // Written through a pointer: names are lowered by the million. A simple case mapping
+    // makes at most three bytes of two, so the text grows by half at most.
+    out.resize(text.size() + text.size() / 2 + 4);
+    char* p = out.data();
     while (!text.empty()) {
         const char c = text.front();
         char32_t codePoint = 0;
         size_t length = 1;
         if (static_cast<unsigned char>(c) < 128) {
-            out += AsciiLower(c);
+            *p++ = AsciiLower(c);
         } else if (DecodeTwoByteUtf8(text, codePoint)) {
-            AppendUtf8(twoByteLower(codePoint), out);
+            codePoint = twoByteLower(codePoint);
             length = 2;
+            if (codePoint >= 0x80 && codePoint < 0x800) {
+                *p++ = char(0xC0 | (codePoint >> 6));
+                *p++ = char(0x80 | (codePoint & 0x3F));
+            } else {
+                p = WriteUtf8(codePoint, p);
+            }
         } else if ((length = DecodeUtf8(text, codePoint)) != 0) {
-            AppendUtf8(LowerCodePoint(codePoint), out);
+            p = WriteUtf8(LowerCodePoint(codePoint), p);
         } else {
-            out += c; // not UTF-8: keep the byte, never lose data
+            *p++ = c; // not UTF-8: keep the byte, never lose data
             length = 1;
         }
         text.remove_prefix(length);
     }
+    out.resize(size_t(p - out.data()));
 }
 
 bool Utf8ToUtf16(std::string_view text, std::u16string& out) {
