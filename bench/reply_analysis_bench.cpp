@@ -18,13 +18,26 @@ namespace {
 
 constexpr size_t kReplyBytes = 800 * 1000;
 
+// The record of a registry server for these zones (they have none built in).
+TWhoisServer sectionedServer() {
+    TWhoisServer server{};
+    server.Host = "whois.example";
+    server.MaxRequests = 10;
+    server.PeriodMs = 60000;
+    server.DateFormat = 1;
+    server.RegistrarKey = "Registrar:";
+    server.PersonKey = "Registrant:";
+    server.OrgKey = "Technical:";
+    server.EmailKey = "Email";
+    server.NServerKey = "Name servers:";
+    return server;
+}
+
 std::string headersOnlyReply(const TWhoisServer& server) {
     std::string reply = "Domain: hostile\r\nRegistered: yes\r\n";
     const std::string_view keys[] = {server.RegistrarKey, server.PersonKey, server.OrgKey};
     for (size_t i = 0; reply.size() < kReplyBytes; ++i) {
-        const std::string_view key =
-            keys[i % 3].empty() ? std::string_view("Registrar:") : keys[i % 3];
-        reply += key;
+        reply += keys[i % 3];
         reply += "\r\n";
     }
     return reply;
@@ -32,12 +45,12 @@ std::string headersOnlyReply(const TWhoisServer& server) {
 
 void BM_AnalyzeSubKeyedReply(benchmark::State& state) {
     const auto zone = static_cast<TDomainZone>(state.range(0));
-    const int server = FirstServerForZone(zone);
-    const std::string reply = headersOnlyReply(WhoisServers[size_t(server)]);
+    const TWhoisServer server = sectionedServer();
+    const std::string reply = headersOnlyReply(server);
     const ReplyLines lines = SplitReplyLines(reply);
     for (auto _ : state) {
         WhoisResult result;
-        benchmark::DoNotOptimize(AnalyzeWhoisReply(zone, server, lines, "", result, 45000.0));
+        benchmark::DoNotOptimize(AnalyzeWhoisReply(zone, server, 0, lines, "", result, 45000.0));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(reply.size()));
     state.SetLabel(std::string(ZoneName(zone)));
