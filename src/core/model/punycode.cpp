@@ -1,5 +1,6 @@
 #include "model/punycode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -18,6 +19,8 @@ constexpr uint32_t kInitialN = 128;
 constexpr char kDelimiter = '-';
 constexpr uint32_t kMaxInt = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t kMaxCodeUnit = 0xFFFF;
+// Labels up to this long are worked on in buffers on the stack.
+constexpr size_t kStackUnits = 256;
 
 bool IsBasic(uint32_t codePoint) {
     return codePoint < 0x80;
@@ -113,15 +116,27 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
     const uint32_t basicCount = uint32_t(output.size() - originalSize);
     if (basicCount > 0) output += kDelimiter;
 
+    // The units in order, so that the next one to handle is found without a scan.
+    char16_t stackSorted[kStackUnits];
+    std::unique_ptr<char16_t[]> heapSorted;
+    char16_t* sorted = stackSorted;
+    if (input.size() > kStackUnits) {
+        heapSorted = std::make_unique<char16_t[]>(input.size());
+        sorted = heapSorted.get();
+    }
+    std::copy(input.begin(), input.end(), sorted);
+    std::sort(sorted, sorted + input.size());
+    size_t next = 0;
+
     const auto inputLength = uint32_t(input.size());
     uint32_t n = kInitialN;
     uint32_t delta = 0;
     uint32_t bias = kInitialBias;
     for (uint32_t handled = basicCount; handled < inputLength;) {
         // The smallest unit not yet handled; one exists because handled < inputLength.
-        uint32_t m = kMaxInt;
-        for (char16_t unit : input)
-            if (unit >= n && unit < m) m = unit;
+        while (sorted[next] < n)
+            ++next;
+        const uint32_t m = sorted[next];
 
         if (uint64_t(m - n) * (handled + 1) > kMaxInt - delta)
             return fail(PunycodeStatus::overflow);
@@ -191,9 +206,6 @@ PunycodeStatus DecodeUnits(std::string_view input, char16_t* units, size_t& coun
     }
     return PunycodeStatus::success;
 }
-
-// Labels up to this long are decoded on the stack.
-constexpr size_t kStackUnits = 256;
 
 } // namespace
 
