@@ -1,5 +1,6 @@
 #include "model/list_import.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,25 +87,27 @@ bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
     };
     char buffer[65536];
     size_t n = 0;
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
     while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
-        for (size_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (c == '\n' && afterCr) {
-                afterCr = false;
-                continue;
-            }
-            afterCr = c == '\r';
-            if (c == '\r' || c == '\n') {
-                endLine();
-                continue;
-            }
-            lineOpen = true;
-            if (line.size() < keep) line += c;
-            if (++length > kMaxListLineBytes) {
+        const char* const end = buffer + n;
+        for (const char* p = buffer; p < end;) {
+            if (afterCr && *p == '\n') ++p;
+            afterCr = false;
+            // The line's bytes in this buffer, taken at once.
+            const char* const stop = std::find_if(p, end, isBreak);
+            const size_t bytes = size_t(stop - p);
+            line.append(p, std::min(bytes, keep - std::min(keep, line.size())));
+            length += bytes;
+            lineOpen = lineOpen || bytes > 0;
+            if (length > kMaxListLineBytes) {
                 error = name + ": a line longer than " + std::to_string(kMaxListLineBytes) +
                         " bytes; not a list of names";
                 return false;
             }
+            if (stop == end) break;
+            afterCr = *stop == '\r';
+            endLine();
+            p = stop + 1;
         }
     }
     if (std::ferror(stream)) { // a folder opens but fails on the first read (EISDIR)
