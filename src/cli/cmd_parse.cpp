@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "arg_parser.h"
 #include "command.h"
@@ -15,19 +14,47 @@
 namespace korv::cli {
 namespace {
 
-nlohmann::json parseResult(const std::string& input) {
-    TDomainName parsed;
+// The ACE form of every known zone, made once.
+const std::string& zoneAce(TDomainZone zone) {
+    static const std::vector<std::string> forms = [] {
+        std::vector<std::string> all;
+        for (int z = 0; z < kKnownZoneCount; ++z)
+            all.push_back(Utf8ToAce(ZoneName(TDomainZone(z))));
+        return all;
+    }();
+    return forms.at(size_t(zone));
+}
+
+// One line of output, keys in the order nlohmann::json sorts them. Written by hand: a
+// JSON object built and freed per line would cost most of the command's time.
+void appendParseResult(std::string_view input, std::string& out) {
+    static TDomainName parsed;
     const bool ok = ParseDomainName(input, parsed);
-    nlohmann::json out = {{"input", JsonText(input)},
-                          {"ok", ok},
-                          {"name", JsonText(parsed.Name)},
-                          {"zone", int(parsed.Zone)},
-                          {"zoneName", std::string(ZoneName(parsed.Zone))},
-                          {"flags", parsed.Flags}};
-    if (ok)
-        out["ace"] =
-            JsonText(Utf8ToAce(parsed.Name) + "." + Utf8ToAce(std::string(ZoneName(parsed.Zone))));
-    return out;
+    const std::string_view zoneName = ZoneName(parsed.Zone);
+    out += '{';
+    if (ok) {
+        out += "\"ace\":";
+        AppendJsonText(out, Utf8ToAce(parsed.Name) + "." + zoneAce(parsed.Zone));
+        out += ',';
+    }
+    out += "\"flags\":";
+    out += std::to_string(parsed.Flags);
+    out += ",\"input\":";
+    AppendJsonText(out, input);
+    out += ",\"name\":";
+    AppendJsonText(out, parsed.Name);
+    out += ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":";
+    out += std::to_string(int(parsed.Zone));
+    out += ",\"zoneName\":";
+    AppendJsonText(out, zoneName);
+    out += "}\n";
+}
+
+void printParseResult(std::string_view input) {
+    static std::string line;
+    line.clear();
+    appendParseResult(input, line);
+    Out().write(line);
 }
 
 } // namespace
@@ -35,7 +62,7 @@ nlohmann::json parseResult(const std::string& input) {
 int RunParse(const Args& args) {
     if (!args.empty()) {
         for (const std::string& text : args)
-            Out().line(parseResult(text).dump());
+            printParseResult(text);
         return kExitOk;
     }
     // Lines are read with a bound, so that endless input (/dev/zero) never fills memory.
@@ -47,7 +74,7 @@ int RunParse(const Args& args) {
             if (line.size() > kMaxNameLineBytes)
                 ++longLines;
             else
-                Out().line(parseResult(std::string(line)).dump());
+                printParseResult(line);
         },
         error);
     if (longLines > 0) std::fprintf(stderr, "korv-cli: %s\n", LongLinesText(longLines).c_str());

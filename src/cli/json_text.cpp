@@ -30,7 +30,60 @@ size_t validSequenceLength(std::string_view s, size_t i) {
     return len;
 }
 
+// Printable ASCII other than the quote and the backslash: copied as it is.
+bool isPlain(unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
 } // namespace
+
+void AppendJsonText(std::string& out, std::string_view bytes) {
+    out += '"';
+    for (size_t i = 0; i < bytes.size();) {
+        size_t plain = i;
+        while (plain < bytes.size() && isPlain(static_cast<unsigned char>(bytes[plain])))
+            ++plain;
+        out.append(bytes.data() + i, plain - i);
+        if ((i = plain) == bytes.size()) break;
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const size_t len = validSequenceLength(bytes, i);
+        char buf[8];
+        if (len == 0) { // as JsonText shows it, its backslash escaped
+            std::snprintf(buf, sizeof buf, "\\\\x%02X", c);
+            out += buf;
+        } else if (len > 1) {
+            out.append(bytes.substr(i, len));
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 0x20) {
+            out += char(c);
+        } else {
+            switch (c) {
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            }
+        }
+        i += len == 0 ? 1 : len;
+    }
+    out += '"';
+}
 
 std::string JsonText(std::string_view bytes) {
     std::string out;

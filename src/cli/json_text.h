@@ -10,4 +10,8 @@ namespace korv::cli {
 // not dropped), so replies in other code pages stay visible.
 std::string JsonText(std::string_view bytes);
 
+// Appends JsonText(bytes) as a JSON string, quotes included, escaped exactly as
+// nlohmann::json's dump() escapes it: for output written without building a JSON object.
+void AppendJsonText(std::string& out, std::string_view bytes);
+
 } // namespace korv::cli

@@ -35,6 +35,22 @@ TEST(CliParse, PrintsOneObjectPerLineWithTheAceFormOnlyWhenAccepted) {
     EXPECT_EQ(lines[2]["zone"], 203);
 }
 
+TEST(CliParse, WritesTheJsonThatAJsonLibraryWould) {
+    const CliRun run = RunKorvCli({"parse", "a\"b\\c.com", "x\x01y\x1f.com", "\xff\xfe.ru",
+                                   "tab\there.com\r\n", "\x7f.рф", "xn--e1afmkfd.xn--p1ai"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 6u);
+    size_t start = 0;
+    for (const auto& line : lines) {
+        const size_t end = run.out.find('\n', start);
+        EXPECT_EQ(run.out.substr(start, end - start), line.dump());
+        start = end + 1;
+    }
+    EXPECT_EQ(lines[2]["input"], "\\xFF\\xFE.ru");
+    EXPECT_EQ(lines[5]["name"], "пример");
+}
+
 TEST(CliZones, ListsACategoryAndRejectsAnUnknownOne) {
     const CliRun cyrillic = RunKorvCliShell("zones cyrillic");
     EXPECT_EQ(cyrillic.out, "8\tрф\n50\tқаз\n98\tмосква\n184\tукр\n185\tбел\n");
