@@ -56,8 +56,9 @@ private:
     void (*previousTerm_)(int) = SIG_DFL;
 };
 
-// A long scan saves its document this often, so a crash loses at most this much work.
-constexpr auto kDocumentSaveInterval = std::chrono::seconds(60);
+// A long scan saves its document this often (--save-every), so a crash loses at most this
+// much work.
+constexpr long long kDocumentSaveSeconds = 60;
 
 struct Progress {
     int done = 0, queued = 0, total = 0;
@@ -151,11 +152,13 @@ void printResults(const TScanManager& manager, const TDomainItems& list, bool ts
 } // namespace
 
 int RunCheck(const Args& args) {
-    ArgParser parser({"--settings", "--max-threads", "--timeout", "--format", "--document"});
+    ArgParser parser(
+        {"--settings", "--max-threads", "--timeout", "--format", "--document", "--save-every"});
     if (!parser.parse(args)) return BadInput(parser.error());
-    long long maxThreads = -1, timeout = -1;
+    long long maxThreads = -1, timeout = -1, saveSeconds = kDocumentSaveSeconds;
     if (!parser.intValue("--max-threads", 1, 10000, maxThreads) ||
-        !parser.intValue("--timeout", 1, 3600000, timeout))
+        !parser.intValue("--timeout", 1, 3600000, timeout) ||
+        !parser.intValue("--save-every", 1, 86400, saveSeconds))
         return BadInput(parser.error());
     const std::string format = parser.value("--format").value_or("jsonl");
     if (format != "jsonl" && format != "tsv")
@@ -198,7 +201,8 @@ int RunCheck(const Args& args) {
     const auto started = Clock::now();
     auto nextTick = started;
     auto nextShow = started;
-    auto nextSave = started + kDocumentSaveInterval;
+    const auto saveInterval = std::chrono::seconds(saveSeconds);
+    auto nextSave = started + saveInterval;
     bool stopped = false;
     bool saveFailureShown = false;
 
@@ -223,7 +227,7 @@ int RunCheck(const Args& args) {
                              live ? "\n" : "", error.c_str());
                 saveFailureShown = true;
             }
-            nextSave = Clock::now() + kDocumentSaveInterval;
+            nextSave = Clock::now() + saveInterval;
         }
         if (live && now >= nextShow) {
             showProgress(manager, list, std::chrono::duration<double>(now - started).count());
@@ -261,7 +265,7 @@ int RunCheck(const Args& args) {
 
 static const CommandRegistration registration{
     "check", RunCheck,
-    "[FILE...] [--document FILE.krv] [--settings FILE] [--max-threads N] [--timeout MS] "
-    "[--format jsonl|tsv]"};
+    "[FILE...] [--document FILE.krv [--save-every SECONDS]] [--settings FILE] [--max-threads N] "
+    "[--timeout MS] [--format jsonl|tsv]"};
 
 } // namespace korv::cli

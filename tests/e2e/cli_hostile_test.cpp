@@ -78,6 +78,31 @@ TEST(CliSignals, CtrlCTwiceStillSavesEverythingAndExits130) {
     EXPECT_EQ(TemporaryFilesIn(dir.path()), 0u);
 }
 
+TEST(CliCheck, ALongScanSavesItsDocumentWhileScanning) {
+    TempDir dir;
+    FakeWhois silent({"--action", "hang"});
+    const std::string settings = WriteSettingsPointingAt(dir, silent);
+    const auto list = dir.write("names.txt", "a.msk.ru\nb.msk.ru\n");
+    const std::string document = (dir.path() / "scan.krv").string();
+    const pid_t pid =
+        StartBash("exec " + Cli() + " check " + ShellQuoted(list.string()) +
+                  " --timeout 60000 --save-every 1 --document " + ShellQuoted(document) +
+                  " --settings " + ShellQuoted(settings) + " >/dev/null 2>&1");
+    ASSERT_GT(pid, 0);
+    silent.waitForQueries(1);
+    bool savedWhileScanning = false;
+    for (int i = 0; i < 100 && !savedWhileScanning; ++i) {
+        std::this_thread::sleep_for(50ms);
+        savedWhileScanning = std::filesystem::exists(document);
+    }
+    EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "still scanning";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(ExitCodeOf(pid), 143);
+    EXPECT_TRUE(savedWhileScanning);
+    const CliRun dump = RunKorvCliShell("krv dump " + ShellQuoted(document));
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+}
+
 TEST(CliSignals, AReaderThatGoesAwayStopsThePrintingNotTheSaving) {
     TempDir dir;
     dir.write("replies/default", "Domain not found.\r\n");
