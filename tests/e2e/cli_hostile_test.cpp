@@ -50,20 +50,33 @@ size_t TemporaryFilesIn(const std::filesystem::path& dir) {
     return count;
 }
 
+// `check` of two names into a document, against a server that never answers; started in
+// the background and under way once its first query has arrived.
+struct HangingScan {
+    TempDir dir;
+    FakeWhois silent{{"--action", "hang"}};
+    std::string document = (dir.path() / "scan.krv").string();
+    pid_t pid = -1;
+
+    explicit HangingScan(const std::string& options) {
+        const std::string settings = WriteSettingsPointingAt(dir, silent);
+        const auto list = dir.write("names.txt", "a.msk.ru\nb.msk.ru\n");
+        pid = StartBash("exec " + Cli() + " check " + ShellQuoted(list.string()) + " --document " +
+                        ShellQuoted(document) + " --settings " + ShellQuoted(settings) + " " +
+                        options + " > " + ShellQuoted((dir.path() / "out.txt").string()) +
+                        " 2>/dev/null");
+        silent.waitForQueries(1);
+    }
+};
+
 } // namespace
 
 TEST(CliSignals, CtrlCTwiceStillSavesEverythingAndExits130) {
-    TempDir dir;
-    FakeWhois silent({"--action", "hang"});
-    const std::string settings = WriteSettingsPointingAt(dir, silent);
-    const auto list = dir.write("names.txt", "a.msk.ru\nb.msk.ru\n");
-    const std::string document = (dir.path() / "scan.krv").string();
-    const pid_t pid =
-        StartBash("exec " + Cli() + " check " + ShellQuoted(list.string()) + " --document " +
-                  ShellQuoted(document) + " --settings " + ShellQuoted(settings) + " > " +
-                  ShellQuoted((dir.path() / "out.txt").string()) + " 2>/dev/null");
+    HangingScan scan("");
+    const TempDir& dir = scan.dir;
+    const std::string& document = scan.document;
+    const pid_t pid = scan.pid;
     ASSERT_GT(pid, 0);
-    silent.waitForQueries(1);
     const std::string iniBefore = dir.read("korv.ini");
     ::kill(pid, SIGINT);
     std::this_thread::sleep_for(20ms); // the second press, well within half a second
@@ -79,17 +92,10 @@ TEST(CliSignals, CtrlCTwiceStillSavesEverythingAndExits130) {
 }
 
 TEST(CliCheck, ALongScanSavesItsDocumentWhileScanning) {
-    TempDir dir;
-    FakeWhois silent({"--action", "hang"});
-    const std::string settings = WriteSettingsPointingAt(dir, silent);
-    const auto list = dir.write("names.txt", "a.msk.ru\nb.msk.ru\n");
-    const std::string document = (dir.path() / "scan.krv").string();
-    const pid_t pid =
-        StartBash("exec " + Cli() + " check " + ShellQuoted(list.string()) +
-                  " --timeout 60000 --save-every 1 --document " + ShellQuoted(document) +
-                  " --settings " + ShellQuoted(settings) + " >/dev/null 2>&1");
+    HangingScan scan("--timeout 60000 --save-every 1");
+    const std::string& document = scan.document;
+    const pid_t pid = scan.pid;
     ASSERT_GT(pid, 0);
-    silent.waitForQueries(1);
     bool savedWhileScanning = false;
     for (int i = 0; i < 100 && !savedWhileScanning; ++i) {
         std::this_thread::sleep_for(50ms);

@@ -19,8 +19,23 @@ constexpr uint32_t kInitialN = 128;
 constexpr char kDelimiter = '-';
 constexpr uint32_t kMaxInt = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t kMaxCodeUnit = 0xFFFF;
-// Labels up to this long are worked on in buffers on the stack.
-constexpr size_t kStackUnits = 256;
+// Room for `size` units: on the stack for labels of usual length, else on the heap.
+class UnitBuffer {
+public:
+    explicit UnitBuffer(size_t size) {
+        if (size > kStackUnits) {
+            heap_ = std::make_unique<char16_t[]>(size);
+            data_ = heap_.get();
+        }
+    }
+    char16_t* data() { return data_; }
+
+private:
+    static constexpr size_t kStackUnits = 256;
+    char16_t stack_[kStackUnits];
+    std::unique_ptr<char16_t[]> heap_;
+    char16_t* data_ = stack_;
+};
 
 bool IsBasic(uint32_t codePoint) {
     return codePoint < 0x80;
@@ -117,13 +132,8 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
     if (basicCount > 0) output += kDelimiter;
 
     // The units in order, so that the next one to handle is found without a scan.
-    char16_t stackSorted[kStackUnits];
-    std::unique_ptr<char16_t[]> heapSorted;
-    char16_t* sorted = stackSorted;
-    if (input.size() > kStackUnits) {
-        heapSorted = std::make_unique<char16_t[]>(input.size());
-        sorted = heapSorted.get();
-    }
+    UnitBuffer buffer(input.size());
+    char16_t* const sorted = buffer.data();
     std::copy(input.begin(), input.end(), sorted);
     std::sort(sorted, sorted + input.size());
     size_t next = 0;
@@ -212,16 +222,10 @@ PunycodeStatus DecodeUnits(std::string_view input, char16_t* units, size_t& coun
 PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
     output.clear();
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
-    char16_t stackUnits[kStackUnits];
-    std::unique_ptr<char16_t[]> heapUnits;
-    char16_t* units = stackUnits;
-    if (input.size() > kStackUnits) {
-        heapUnits = std::make_unique<char16_t[]>(input.size());
-        units = heapUnits.get();
-    }
+    UnitBuffer units(input.size());
     size_t count = 0;
-    const PunycodeStatus status = DecodeUnits(input, units, count);
-    if (status == PunycodeStatus::success) output.assign(units, count);
+    const PunycodeStatus status = DecodeUnits(input, units.data(), count);
+    if (status == PunycodeStatus::success) output.assign(units.data(), count);
     return status;
 }
 
