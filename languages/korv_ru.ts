@@ -24,6 +24,21 @@
     </message>
 </context>
 <context>
+    <name>CommonSourceOptionsFrame</name>
+    <message>
+        <source>Scan with www.</source>
+        <translation>Проверять с www.</translation>
+    </message>
+    <message>
+        <source>Scan with www. subdomain</source>
+        <translation>Проверять с поддоменом www.</translation>
+    </message>
+    <message>
+        <source>Waiting for response, sec.</source>
+        <translation>Ожидание ответа, с</translation>
+    </message>
+</context>
+<context>
     <name>CoreTexts</name>
     <message>
         <source>Query failed</source>
@@ -449,6 +464,49 @@
     <message>
         <source>Save file as</source>
         <translation>Сохранить файл как</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>Scan</source>
+        <translation>Проверка</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Группы</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Scanner options</source>
+        <translation>Параметры источника</translation>
+    </message>
+    <message>
+        <source>Maximum number of threads</source>
+        <translation>Наибольшее число потоков</translation>
+    </message>
+    <message>
+        <source>Save by defalut</source>
+        <translation>Сохранить по умолчанию</translation>
+    </message>
+    <message>
+        <source>Load default</source>
+        <translation>Загрузить по умолчанию</translation>
+    </message>
+    <message>
+        <source>Open recent domains list file</source>
+        <translation>Открывать последний файл списка доменов</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Only Read</source>
+        <translation>Только чтение</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,77 @@
+#pragma once
+// "Options": the general options, the thread limit, each source's settings through its
+// frame, and the group list. While a scan is busy it only shows ("Only Read").
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+namespace korv {
+class IniFile;
+class TDomainItems;
+class TScanManager;
+struct TOptionsRec;
+} // namespace korv
+
+class QCheckBox;
+class QDialogButtonBox;
+class QListWidget;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+class QVBoxLayout;
+class SourceOptionsFrame;
+
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit OptionsDialog(QWidget* parent = nullptr);
+
+    // "groups.dat" for "Save by defalut" and "Load default".
+    void setGroupFilePath(std::string path) { groupFilePath_ = std::move(path); }
+
+    // True only when closed with OK and not read-only; only then are values taken over.
+    bool ExecuteOptions(korv::TDomainItems& list, korv::TOptionsRec& options,
+                        korv::TScanManager& manager, bool readOnly);
+
+    // Position, size and active page, in section "View".
+    void LoadFormState(const korv::IniFile& ini);
+    void SaveFormState(korv::IniFile& ini) const;
+
+    QTabWidget* pages() const { return pages_; }
+    QListWidget* sourceList() const { return sources_; }
+    QSpinBox* threadsSpin() const { return threads_; }
+    QPlainTextEdit* groupsEdit() const { return groups_; }
+    QCheckBox* openFileOnRunCheck() const { return openFileOnRun_; }
+    QDialogButtonBox* buttons() const { return buttons_; }
+    const std::vector<SourceOptionsFrame*>& frames() const { return frames_; }
+
+    void saveDefaultGroups();
+    void loadDefaultGroups();
+
+private:
+    QWidget* buildScanPage();
+    QWidget* buildGroupsPage();
+    QWidget* buildFilePage();
+    void setReadOnly(bool readOnly);
+    void createFrames(korv::TScanManager& manager);
+    void destroyFrames();
+    void showSourceFrame(int source);
+    void takeOver(korv::TDomainItems& list, korv::TOptionsRec& options, korv::TScanManager& manager);
+    std::vector<std::string> groupLines() const;
+    void setGroupLines(const std::vector<std::string>& lines);
+    void showError(const std::string& error);
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* scanPage_ = nullptr;
+    QListWidget* sources_ = nullptr;
+    QVBoxLayout* framePanel_ = nullptr;
+    QSpinBox* threads_ = nullptr;
+    QPlainTextEdit* groups_ = nullptr;
+    QCheckBox* openFileOnRun_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+    std::vector<SourceOptionsFrame*> frames_;
+    int shownSource_ = 0;
+    bool readOnly_ = false;
+    std::string groupFilePath_;
+};

@@ -1,0 +1,49 @@
+#include "dialogs/source_options_frame.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QSpinBox>
+
+#include "app/options.h"
+#include "engine/korv_scanner.h"
+
+namespace {
+
+constexpr int kMsPerSecond = 1000;
+
+template <typename Frame>
+SourceOptionsFrame* create(korv::TKorvScanner& source, QWidget* parent) {
+    return new Frame(source, parent);
+}
+
+} // namespace
+
+CommonSourceOptionsFrame::CommonSourceOptionsFrame(korv::TKorvScanner& source, QWidget* parent)
+    : SourceOptionsFrame(source, parent) {
+    timeOut_ = new QSpinBox(this);
+    timeOut_->setRange(korv::kMinTimeOutMs / kMsPerSecond, korv::kMaxTimeOutMs / kMsPerSecond);
+    timeOut_->setValue(5);
+    www_ = new QCheckBox(tr("Scan with www."), this);
+    www_->setToolTip(tr("Scan with www. subdomain"));
+    auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(tr("Waiting for response, sec."), timeOut_);
+    form->addRow(www_);
+}
+
+void CommonSourceOptionsFrame::LoadFromSource() {
+    timeOut_->setValue(source_.TimeOut.load() / kMsPerSecond);
+    www_->setVisible(source_.HasWww);
+    www_->setChecked(source_.HasWww && source_.Www);
+}
+
+void CommonSourceOptionsFrame::SaveToSource() {
+    source_.TimeOut = timeOut_->value() * kMsPerSecond;
+    // A hidden box is unchecked, so a source without the option ends with it off.
+    source_.Www = !www_->isHidden() && www_->isChecked();
+}
+
+const std::vector<CreateSourceFrame>& SourceFrameClasses() {
+    static const std::vector<CreateSourceFrame> classes{&create<CommonSourceOptionsFrame>};
+    return classes;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The settings frame of one data source, embedded in the options dialog while that
+// source is selected. Each source has its frame class in SourceFrameClasses(), indexed
+// by source number; the dialog uses a frame only through these operations.
+
+#include <QWidget>
+#include <vector>
+
+namespace korv {
+class TKorvScanner;
+}
+
+class QCheckBox;
+class QSpinBox;
+
+class SourceOptionsFrame : public QWidget {
+    Q_OBJECT
+public:
+    SourceOptionsFrame(korv::TKorvScanner& source, QWidget* parent) : QWidget(parent), source_(source) {}
+    virtual void LoadFromSource() = 0;
+    virtual void SaveToSource() = 0;
+
+protected:
+    korv::TKorvScanner& source_;
+};
+
+// The settings every source shares: the response time-out and "Scan with www.".
+class CommonSourceOptionsFrame : public SourceOptionsFrame {
+    Q_OBJECT
+public:
+    CommonSourceOptionsFrame(korv::TKorvScanner& source, QWidget* parent);
+    void LoadFromSource() override;
+    void SaveToSource() override;
+
+    QSpinBox* timeOutSpin() const { return timeOut_; }
+    QCheckBox* wwwCheck() const { return www_; }
+
+private:
+    QSpinBox* timeOut_ = nullptr;
+    QCheckBox* www_ = nullptr;
+};
+
+using CreateSourceFrame = SourceOptionsFrame* (*)(korv::TKorvScanner& source, QWidget* parent);
+// The frame class of each source, by source number.
+const std::vector<CreateSourceFrame>& SourceFrameClasses();
