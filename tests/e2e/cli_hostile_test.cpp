@@ -186,6 +186,21 @@ TEST(CliInput, EndlessOrOversizedInputIsRefusedAndLongLinesAreCounted) {
     EXPECT_EQ(run.err, "korv-cli: skipped 1 line with a name longer than 128 bytes\n");
 }
 
+TEST(CliInput, RunningOutOfMemoryIsAOneLineErrorWithExitCode2) {
+    TempDir dir;
+    std::string words;
+    for (int i = 0; i < 2200; ++i)
+        words += "w" + std::to_string(i) + "\n";
+    const std::string list = ShellQuoted(dir.write("words.txt", words).string());
+    // 4.84 million names do not fit in 120 MB of address space.
+    const pid_t pid = StartBash("ulimit -v 120000; exec " + Cli() +
+                                " generate --zones com --begin " + list + " --end " + list +
+                                " >/dev/null 2>" + ShellQuoted((dir.path() / "err.txt").string()));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(ExitCodeOf(pid), 2);
+    EXPECT_EQ(dir.read("err.txt"), "korv-cli: out of memory\n");
+}
+
 TEST(CliWhois, TakesTheSocksPasswordFromTheEnvironment) {
     TempDir dir;
     dir.write("replies/example.com", "Domain Name: EXAMPLE.COM\r\n");
