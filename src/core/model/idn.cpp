@@ -104,7 +104,21 @@ std::string AceToUtf8(std::string_view text) {
 }
 
 void AceToUtf8Into(std::string_view text, std::string& out) {
-    thread_local std::u16string units;
+    // Labels of usual length are decoded on the stack.
+    constexpr size_t kStackUnits = 256;
+    if (StartsWithStr(text, kAcePrefix) && text.size() <= kStackUnits) {
+        char16_t units[kStackUnits];
+        size_t count = 0;
+        if (PunycodeDecode(text.substr(kAcePrefix.size()), units, count) ==
+                PunycodeStatus::success &&
+            SurrogatesPairUp({units, count})) {
+            PairedUnitsToUtf8({units, count}, out);
+            return;
+        }
+        out.assign(text);
+        return;
+    }
+    std::u16string units;
     if (DecodeAce(text, units))
         PairedUnitsToUtf8(units, out);
     else

@@ -168,12 +168,9 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
     return PunycodeStatus::success;
 }
 
-namespace {
-
-// Decodes into `units`, which has room for input.size() units (a decoded label never has
-// more units than its encoding has bytes); `count` is how many were written.
-PunycodeStatus DecodeUnits(std::string_view input, char16_t* units, size_t& count) {
+PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& count) {
     count = 0;
+    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
     // Everything before the last delimiter is basic code points, copied as they are.
     const size_t delimiter = input.rfind(kDelimiter);
     const size_t basicCount = delimiter == std::string_view::npos ? 0 : delimiter;
@@ -217,14 +214,11 @@ PunycodeStatus DecodeUnits(std::string_view input, char16_t* units, size_t& coun
     return PunycodeStatus::success;
 }
 
-} // namespace
-
 PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
     output.clear();
-    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
     UnitBuffer units(input.size());
     size_t count = 0;
-    const PunycodeStatus status = DecodeUnits(input, units.data(), count);
+    const PunycodeStatus status = PunycodeDecode(input, units.data(), count);
     if (status == PunycodeStatus::success) output.assign(units.data(), count);
     return status;
 }

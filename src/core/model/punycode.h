@@ -29,5 +29,8 @@ enum class PunycodeStatus {
 PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output);
 // Replaces output with the decoded units; output is unspecified on failure.
 PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output);
+// The same into `units`, which must have room for input.size() units (a decoded label never
+// has more units than its encoding has bytes); `count` is how many were written.
+PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& count);
 
 } // namespace korv
