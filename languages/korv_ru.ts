@@ -586,6 +586,10 @@
         <source>Adding the words to the list...</source>
         <translation>Добавление слов в список...</translation>
     </message>
+    <message>
+        <source>By mask...</source>
+        <translation>По маске...</translation>
+    </message>
 </context>
 <context>
     <name>korv::MaskDialog</name>

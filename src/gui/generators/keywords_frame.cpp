@@ -78,19 +78,22 @@ QAction* KeywordsFrame::addAction(const QString& text, const QKeySequence& short
 }
 
 void KeywordsFrame::buildActions() {
-    const auto icon = [this](const char* themeName, QStyle::StandardPixmap fallback) {
-        return QIcon::fromTheme(QString::fromLatin1(themeName), style()->standardIcon(fallback));
+    // Desktops without an icon theme get the captions on the buttons instead.
+    const auto themed = [](QAction* action, const char* name) {
+        if (QIcon::hasThemeIcon(QString::fromLatin1(name)))
+            action->setIcon(QIcon::fromTheme(QString::fromLatin1(name)));
     };
-    openAction_ = new QAction(icon("document-open", QStyle::SP_DialogOpenButton),
+    openAction_ = new QAction(style()->standardIcon(QStyle::SP_DialogOpenButton),
                               tr("Open text list file"), this);
+    themed(openAction_, "document-open");
     connect(openAction_, &QAction::triggered, this, &KeywordsFrame::openTextListFile);
 
     copyAction_ = addAction(tr("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    copyAction_->setIcon(icon("edit-copy", QStyle::SP_FileDialogDetailedView));
+    themed(copyAction_, "edit-copy");
     connect(copyAction_, &QAction::triggered, memo_, &QPlainTextEdit::copy);
 
     pasteAction_ = addAction(tr("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    pasteAction_->setIcon(icon("edit-paste", QStyle::SP_FileDialogListView));
+    themed(pasteAction_, "edit-paste");
     connect(pasteAction_, &QAction::triggered, memo_, &QPlainTextEdit::paste);
 
     cutAction_ = addAction(tr("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -102,8 +105,8 @@ void KeywordsFrame::buildActions() {
     selectAllAction_ = addAction(tr("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
     connect(selectAllAction_, &QAction::triggered, memo_, &QPlainTextEdit::selectAll);
 
-    maskAction_ = new QAction(icon("system-run", QStyle::SP_FileDialogContentsView),
-                              tr("Generate words by mask"), this);
+    maskAction_ = new QAction(tr("Generate words by mask"), this);
+    maskAction_->setIconText(tr("By mask..."));
     connect(maskAction_, &QAction::triggered, this, &KeywordsFrame::generateKeywordsByMask);
     maskMenuAction_ = new QAction(tr("Generator by mask..."), this);
     connect(maskMenuAction_, &QAction::triggered, this, &KeywordsFrame::generateKeywordsByMask);

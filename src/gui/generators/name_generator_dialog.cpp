@@ -59,7 +59,7 @@ NameGeneratorDialog::NameGeneratorDialog(QWidget* parent)
     layout->setMenuBar(menuBar_);
     layout->addLayout(lists, 3);
     layout->addLayout(lower, 2);
-    resize(820, 640);
+    resize(980, 660);
     updateNamesCount();
 }
 
