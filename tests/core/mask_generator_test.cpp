@@ -1,6 +1,7 @@
 // Mask expansion: the documented examples, a literal model of the expansion rules to compare
 // against, 64-bit counts that saturate, and the word limit on masks of astronomical size.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -251,4 +252,21 @@ TEST(MaskWordsStream, YieldsEveryWordOnceThenStops) {
         seen.push_back(words.word());
     EXPECT_EQ(seen, (Words{"aa", "ee", "ii", "oo", "uu"}));
     EXPECT_FALSE(words.next());
+}
+
+TEST(MaskGenerator, AStopAppendsNothingAndProgressCountsTheWordsMade) {
+    const MaskKeyTable keys = MaskKeyTable::Defaults();
+    std::atomic<bool> cancel{true};
+    std::atomic<std::uint64_t> produced{0};
+    Words words{"kept"};
+    EXPECT_EQ(ExpandMask(keys, "\\N\\N\\N", words, false, kMaskWordLimit, 0, {&cancel, &produced}),
+              1000u);
+    EXPECT_EQ(words, Words{"kept"});
+
+    cancel = false;
+    ExpandMask(keys, "\\N\\N\\N", words, false, kMaskWordLimit, 0, {&cancel, &produced});
+    EXPECT_EQ(words.size(), 1001u);
+    EXPECT_EQ(words.front(), "kept");
+    EXPECT_EQ(words.back(), "999");
+    EXPECT_EQ(produced.load(), 1000u);
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korv {
@@ -296,4 +298,38 @@ TEST(ZoneSetFromText, EditTextRewrittenFromTheSelectionRoundTrips) {
 }
 
 } // namespace
+} // namespace korv
+
+namespace korv {
+
+TEST(GenerateNames, AStopLeavesTheOutputAsItWasAndProgressCountsWhatWasMade) {
+    Words words;
+    for (int i = 0; i < 1000; ++i)
+        words.push_back("w" + std::to_string(i));
+    const NameGenParams params = Params(words, words, {}, TZoneSet::of({dzCom}));
+
+    std::atomic<bool> cancel{true};
+    std::atomic<uint64_t> produced{0};
+    TDomainArray out{TDomainName{"kept", dzCom, 0}};
+    EXPECT_FALSE(GenerateNames(params, out, {&cancel, &produced}));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].Name, "kept");
+
+    // Stopped from another thread while it runs, as a window's Cancel button would.
+    cancel = false;
+    std::thread stopper([&] {
+        while (produced.load() == 0)
+            std::this_thread::yield();
+        cancel = true;
+    });
+    const bool finished = GenerateNames(params, out, {&cancel, &produced});
+    stopper.join();
+    if (!finished) EXPECT_EQ(out.size(), 1u) << "a stop keeps the output";
+
+    cancel = false;
+    ASSERT_TRUE(GenerateNames(params, out, {&cancel, &produced}));
+    EXPECT_EQ(out.size(), 1'000'000u);
+    EXPECT_EQ(produced.load(), 1'000'000u);
+}
+
 } // namespace korv
