@@ -233,12 +233,9 @@ TEST(WhoisFieldSpecs, SixteenFieldsInTheirFixedOrder) {
     EXPECT_EQ(fieldSpecs[wfPaidTill].caption, "Expires");
     EXPECT_EQ(fieldSpecs[wfRegIanaId].type, ftRequestCode);
 
-    // "Email" is the one caption a translation never changes.
-    SetTranslator([](std::string_view, std::string_view) { return std::string("X"); });
-    const std::vector<SourceFieldSpec> translated = WhoisFieldSpecs();
-    SetTranslator({});
-    EXPECT_EQ(translated[wfEmail].caption, "Email");
-    EXPECT_EQ(translated[wfPerson].caption, "X");
+    // Captions keep their text (translated where shown); "Email" is the one without.
+    EXPECT_EQ(fieldSpecs[wfPerson].captionText, Str::person);
+    EXPECT_EQ(fieldSpecs[wfEmail].captionText, std::nullopt);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "model/domain_items.h"
 #include "model/idn.h"
 #include "model/zones.h"
+#include "text/strings.h"
 
 namespace korv {
 namespace {
@@ -389,8 +390,7 @@ PendingValue DocumentReader::storedNumber(int field, const RecordNumber& number)
 DocumentLoadResult DocumentReader::Read(std::string& error) {
     const DocumentLoadResult header = readHeader();
     if (header != dlSuccess) {
-        error = header == dlNotRecognized ? "File is not recognized"
-                                          : "This version of the document is not supported";
+        error = Text(header == dlNotRecognized ? Str::filenotrecogn : Str::versionisnotsupported);
         return header;
     }
     // The window sees one reset, whatever part of the file could be read.

@@ -90,10 +90,10 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
     } endReset{*this};
 
     std::vector<SourceFieldSpec> fieldSpecs = {
-        {"DomainName", ftString, Text(Str::domain), 125, true},
-        {"DomainZone", ftDomainZone, Text(Str::zone), 45, true},
-        {"Group", ftGroups, Text(Str::group), 125, true},
-        {"Note", ftString, Text(Str::note), 125, true},
+        TextField("DomainName", ftString, Str::domain, 125, true),
+        TextField("DomainZone", ftDomainZone, Str::zone, 45, true),
+        TextField("Group", ftGroups, Str::group, 125, true),
+        TextField("Note", ftString, Str::note, 125, true),
     };
     std::vector<std::vector<int>> sourceColumns;
     for (const auto& source : sources) {
@@ -134,7 +134,7 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
     columns_.clear();
     for (const SourceFieldSpec& fieldSpec : fieldSpecs) {
         fields_.Add(fieldSpec.name, fieldSpec.type, fieldSpec.caption, fieldSpec.width,
-                    fieldSpec.visible);
+                    fieldSpec.visible, fieldSpec.captionText);
         columns_.push_back({fieldSpec.type, StorageOf(fieldSpec.type), DefaultInt(fieldSpec.type)});
     }
     listItemField_ = fields_.Count() - 1;

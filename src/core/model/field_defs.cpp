@@ -8,7 +8,8 @@ void TDmnFldsDefs::Clear() {
 }
 
 TDomainFieldsDefinition& TDmnFldsDefs::Add(std::string name, TFieldType type, std::string caption,
-                                           int32_t width, bool visible) {
+                                           int32_t width, bool visible,
+                                           std::optional<Str> captionText) {
     auto def = std::make_unique<TDomainFieldsDefinition>();
     def->Owner = this;
     def->Index = int32_t(defs_.size());
@@ -17,6 +18,7 @@ TDomainFieldsDefinition& TDmnFldsDefs::Add(std::string name, TFieldType type, st
     def->Visible = visible;
     def->Width = width;
     def->Caption = std::move(caption);
+    def->CaptionText = captionText;
     defs_.push_back(std::move(def));
     return *defs_.back();
 }
@@ -36,9 +38,32 @@ TDomainColTable BuildColumnTable(TDmnFldsDefs& defs) {
             continue;
         }
         def.ColumnIndex = int32_t(columns.size());
-        columns.push_back({CutUtf8(def.Caption, kColumnCaptionBytes), def.Width, def.Index, true});
+        columns.push_back({CutUtf8(def.Caption, kColumnCaptionBytes), def.Width, def.Index, true,
+                           def.CaptionText});
     }
     return columns;
+}
+
+SourceFieldSpec TextField(std::string name, TFieldType type, Str caption, int width, bool visible) {
+    return {std::move(name), type, std::string(StrEnglish(caption)), width, visible, caption};
+}
+
+namespace {
+
+std::string shownCaption(const std::string& caption, const std::optional<Str>& captionText) {
+    if (captionText && caption == StrEnglish(*captionText))
+        return CutUtf8(Text(*captionText), kColumnCaptionBytes);
+    return caption;
+}
+
+} // namespace
+
+std::string ShownCaption(const TDomainFieldsDefinition& def) {
+    return shownCaption(def.Caption, def.CaptionText);
+}
+
+std::string ShownCaption(const TDomainColProperties& column) {
+    return shownCaption(column.Caption, column.CaptionText);
 }
 
 std::string CutUtf8(std::string_view text, size_t maxBytes) {

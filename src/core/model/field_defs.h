@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/field_types.h"
+#include "text/strings.h"
 
 namespace korv {
 
@@ -21,7 +23,13 @@ struct SourceFieldSpec {
     std::string caption;
     int width = 0;
     bool visible = true;
+    // Set when the caption is one of the program's texts: `caption` then holds its English
+    // default, and ShownCaption translates it each time it is shown.
+    std::optional<Str> captionText = std::nullopt;
 };
+
+// A field whose caption is the program's text `caption`.
+SourceFieldSpec TextField(std::string name, TFieldType type, Str caption, int width, bool visible);
 
 struct TDomainFieldsDefinition {
     int32_t ColumnIndex = -1; // column of ColumnTable showing the field; -1 when not shown
@@ -32,6 +40,7 @@ struct TDomainFieldsDefinition {
     bool Visible = true;
     int32_t Width = 0; // default column width in pixels
     std::string Caption;
+    std::optional<Str> CaptionText = std::nullopt; // as in SourceFieldSpec
 };
 
 class TDmnFldsDefs {
@@ -43,7 +52,8 @@ public:
     void Clear();
     // Appends a definition whose Index is its position.
     TDomainFieldsDefinition& Add(std::string name, TFieldType type, std::string caption,
-                                 int32_t width, bool visible);
+                                 int32_t width, bool visible,
+                                 std::optional<Str> captionText = std::nullopt);
     int Count() const { return int(defs_.size()); }
     TDomainFieldsDefinition& Item(int index) { return *defs_[size_t(index)]; }
     const TDomainFieldsDefinition& Item(int index) const { return *defs_[size_t(index)]; }
@@ -65,6 +75,7 @@ struct TDomainColProperties {
     int32_t Width = 0;
     int32_t FieldIndex = 0;
     bool Visible = true;
+    std::optional<Str> CaptionText = std::nullopt; // as in SourceFieldSpec
 };
 using TDomainColTable = std::vector<TDomainColProperties>;
 
@@ -73,6 +84,12 @@ inline constexpr size_t kColumnCaptionBytes = 50;
 // One column per visible definition, in field order; sets every definition's
 // ColumnIndex (its column, or -1 for a hidden field).
 TDomainColTable BuildColumnTable(TDmnFldsDefs& defs);
+
+// The caption as the user sees it: a program text that still reads as its English default
+// is translated now (so a translator installed later, or a change of language, shows);
+// a caption the user or the settings file changed is shown as it is.
+std::string ShownCaption(const TDomainFieldsDefinition& def);
+std::string ShownCaption(const TDomainColProperties& column);
 
 // `text` cut to at most `maxBytes` without splitting a UTF-8 sequence.
 std::string CutUtf8(std::string_view text, size_t maxBytes);

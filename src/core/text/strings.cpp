@@ -71,6 +71,9 @@ constexpr Entry kTexts[] = {
     {Str::updated, "str_updated", "Updated"},
     {Str::regdmnid, "str_regdmnid", "Registry Domain ID"},
     {Str::regianaid, "str_regianaid", "Registry IANA ID"},
+    {Str::filenotrecogn, "str_filenotrecogn", "File is not recognized"},
+    {Str::versionisnotsupported, "str_versionisnotsupported",
+     "This version of the document is not supported"},
 };
 static_assert(std::size(kTexts) == size_t(Str::Count_), "every Str needs a text");
 

@@ -74,6 +74,9 @@ enum class Str {
     updated,
     regdmnid,
     regianaid,
+    // Document loading.
+    filenotrecogn,
+    versionisnotsupported,
     // Add new codes above this line, and their texts in strings.cpp.
     Count_
 };

@@ -6,22 +6,22 @@ namespace korv {
 
 std::vector<SourceFieldSpec> WhoisFieldSpecs() {
     std::vector<SourceFieldSpec> fieldSpecs = {
-        {"State", ftDomainState, Text(Str::domainstatus), 100, true},
-        {"Server", ftServer, Text(Str::server), 60, false},
-        {"Proxy", ftInteger, Text(Str::proxy), 0, false},
-        {"RequestTime", ftDateTime, Text(Str::requesttime), 0, false},
-        {"Verified", ftExBoolean, Text(Str::verified), 50, true},
-        {"Person", ftString, Text(Str::person), 80, true},
-        {"Organization", ftString, Text(Str::organization), 80, true},
+        TextField("State", ftDomainState, Str::domainstatus, 100, true),
+        TextField("Server", ftServer, Str::server, 60, false),
+        TextField("Proxy", ftInteger, Str::proxy, 0, false),
+        TextField("RequestTime", ftDateTime, Str::requesttime, 0, false),
+        TextField("Verified", ftExBoolean, Str::verified, 50, true),
+        TextField("Person", ftString, Str::person, 80, true),
+        TextField("Organization", ftString, Str::organization, 80, true),
         {"Email", ftString, "Email", 100, true}, // the one caption that is never translated
-        {"Registrar", ftString, Text(Str::registrar), 80, true},
-        {"Created", ftDateTime, Text(Str::created), 70, true},
-        {"PaidTill", ftDateTime, Text(Str::paidtill), 70, true},
-        {"Freedate", ftDateTime, Text(Str::freedate), 70, true},
-        {"NServer", ftString, Text(Str::nserver), 100, true},
-        {"Updated", ftDateTime, Text(Str::updated), 70, true},
-        {"RegDmnId", ftString, Text(Str::regdmnid), 80, true},
-        {"RegIanaId", ftRequestCode, Text(Str::regianaid), 70, true},
+        TextField("Registrar", ftString, Str::registrar, 80, true),
+        TextField("Created", ftDateTime, Str::created, 70, true),
+        TextField("PaidTill", ftDateTime, Str::paidtill, 70, true),
+        TextField("Freedate", ftDateTime, Str::freedate, 70, true),
+        TextField("NServer", ftString, Str::nserver, 100, true),
+        TextField("Updated", ftDateTime, Str::updated, 70, true),
+        TextField("RegDmnId", ftString, Str::regdmnid, 80, true),
+        TextField("RegIanaId", ftRequestCode, Str::regianaid, 70, true),
     };
     return fieldSpecs;
 }
