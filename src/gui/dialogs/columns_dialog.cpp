@@ -19,7 +19,7 @@ ColumnsDialog::ColumnsDialog(QWidget* parent) : QDialog(parent) {
 bool ColumnsDialog::ExecuteColumns(korv::TDomainColTable& columns) {
     list_->clear();
     for (const korv::TDomainColProperties& column : columns) {
-        auto* item = new QListWidgetItem(QString::fromStdString(column.Caption), list_);
+        auto* item = new QListWidgetItem(QString::fromStdString(ShownCaption(column)), list_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(column.Visible ? Qt::Checked : Qt::Unchecked);
     }

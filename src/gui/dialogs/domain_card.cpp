@@ -35,7 +35,7 @@ std::string CardInformationText(const korv::TDomainItems& list, const korv::TSca
         for (int field : fields) {
             const korv::TDomainFieldsDefinition& def = list.Fields().Item(field);
             if (!def.Visible) continue;
-            text += def.Caption + ": " + list.DisplayText(row, field) + "\r\n";
+            text += ShownCaption(def) + ": " + list.DisplayText(row, field) + "\r\n";
         }
         text += "______________________\r\n";
     }

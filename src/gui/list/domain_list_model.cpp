@@ -104,7 +104,7 @@ QVariant DomainListModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     const auto& table = list_.ColumnTable();
     if (section < 0 || size_t(section) >= table.size()) return {};
-    QString caption = qText(table[size_t(section)].Caption);
+    QString caption = qText(ShownCaption(table[size_t(section)]));
     if (section == sort_.MarkedColumn()) caption.prepend(qText(sort_.Marker()));
     return caption;
 }
