@@ -324,7 +324,9 @@ TEST(GenerateNames, AStopLeavesTheOutputAsItWasAndProgressCountsWhatWasMade) {
     });
     const bool finished = GenerateNames(params, out, {&cancel, &produced});
     stopper.join();
-    if (!finished) EXPECT_EQ(out.size(), 1u) << "a stop keeps the output";
+    if (!finished) {
+        EXPECT_EQ(out.size(), 1u) << "a stop keeps the output";
+    }
 
     cancel = false;
     ASSERT_TRUE(GenerateNames(params, out, {&cancel, &produced}));
