@@ -119,3 +119,96 @@ TEST(WhoisServerTable, ZonesPickServersInIndexOrder) {
     EXPECT_EQ(WhoisServers[9].MaxRequests, 20);
     EXPECT_EQ(WhoisServers[9].PeriodMs, 11000);
 }
+
+TEST(IniFileKeepsLines, CommentsBlankAndUnknownLinesStayWhereTheyWere) {
+    IniFile ini;
+    ini.loadFromText("; Korv settings\r\n# edited by hand\r\n\r\n[Scanning]\r\n"
+                     "; more threads on the fast machine\r\nMaxThreads=300\r\n"
+                     "this line means nothing\r\n\r\nOther = 1\r\n\r\n\r\n"
+                     "[Whois]\r\n; the time-out in ms\r\nTimeOut=6000\r\nActive=1\r\n");
+    ini.writeInteger("Scanning", "MaxThreads", 200);
+    ini.writeInteger("Scanning", "Added", 1);
+    ini.eraseSection("Whois"); // what a source does before writing its keys
+    ini.writeInteger("Whois", "TimeOut", 7000);
+    ini.writeBool("New", "Key", true);
+    EXPECT_EQ(ini.toText(), "; Korv settings\n# edited by hand\n\n[Scanning]\n"
+                            "; more threads on the fast machine\nMaxThreads=200\n"
+                            "this line means nothing\n\nOther=1\nAdded=1\n\n"
+                            "[Whois]\n; the time-out in ms\nTimeOut=7000\n\n[New]\nKey=1\n");
+    EXPECT_EQ(ini.keys("Scanning"), (std::vector<std::string>{"MaxThreads", "Other", "Added"}));
+
+    IniFile again;
+    again.loadFromText(ini.toText());
+    EXPECT_EQ(again.toText(), ini.toText()) << "a round trip changes nothing";
+}
+
+TEST(IniFileKeepsLines, ErasedAndDeletedEntriesAreGoneButLookupsStillWork) {
+    IniFile ini;
+    ini.loadFromText("[A]\nx=1\ny=2\nz=3\n[B]\n; note\nk=1\n");
+    ini.deleteKey("A", "y");
+    EXPECT_FALSE(ini.valueExists("A", "Y"));
+    EXPECT_EQ(ini.readInteger("a", "Z", 0), 3);
+    ini.writeInteger("A", "y", 9); // comes back at the end
+    ini.eraseSection("B");
+    EXPECT_FALSE(ini.sectionExists("B"));
+    EXPECT_EQ(ini.sections(), std::vector<std::string>{"A"});
+    EXPECT_EQ(ini.toText(), "[A]\nx=1\nz=3\ny=9\n\n[B]\n; note\n");
+}
+
+TEST(IniFileKeepsLines, ManyKeysInOneSectionLoadAndReadBack) {
+    std::string text = "[Whois.Requests]\n";
+    constexpr int kKeys = 100'000;
+    for (int i = 0; i < kKeys; ++i)
+        text += "R0." + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    IniFile ini;
+    ini.loadFromText(text);
+    EXPECT_EQ(ini.keys("Whois.Requests").size(), size_t(kKeys));
+    EXPECT_EQ(ini.readInteger("whois.requests", "r0.99999", 0), 99999);
+    EXPECT_EQ(ini.toText(), text);
+}
+
+TEST(SettingsFileCheck, OnlyTextThatReadsAsSettingsIsTakenForSettings) {
+    struct Case {
+        std::string text;
+        std::string reason; // "" when accepted
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"; only a comment\n\n", ""},
+        {"[A]\nx=1\ny=2\n", ""},
+        {"[A]\nx=1\none odd line\n", ""},
+        {"\xEF\xBB\xBF[A]\r\nx=1\r\n", ""},
+        {std::string("\x0Dkorv document\0\0\0\x09\0", 19), "a document, not a settings file"},
+        {"korv document", "a document, not a settings file"},
+        {std::string("[A]\nx=1\0\n", 9), "binary data (NUL bytes), not settings"},
+        {"example.com\nexample.net\nfoo.org\n", "mostly lines that are not settings"},
+        {"x=1\ny=2\n", "mostly lines that are not settings"}, // keys outside any section
+        {"[A]\njunk\nmore junk\n", "mostly lines that are not settings"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NotSettingsReason(c.text), c.reason) << c.text;
+}
+
+TEST(SettingsFileCheck, AFileThatIsNotSettingsIsRefusedAndNeverWrittenOver) {
+    TempDir dir;
+    const std::string names = "example.com\nexample.net\n";
+    const std::string path = dir.write("names.txt", names).string();
+    IniFile ini;
+    EXPECT_FALSE(ini.load(path));
+    EXPECT_EQ(ini.error(), path + ": mostly lines that are not settings");
+    ini.writeInteger("Scanning", "MaxThreads", 5);
+    EXPECT_FALSE(ini.save());
+    EXPECT_NE(ini.error().find("not written back"), std::string::npos) << ini.error();
+    EXPECT_EQ(dir.read("names.txt"), names);
+
+    IniFile endless;
+    EXPECT_FALSE(endless.load("/dev/zero")) << "read with a bound, refused";
+    EXPECT_FALSE(endless.error().empty());
+
+    const std::string empty = dir.write("empty.ini", "").string();
+    IniFile fresh;
+    ASSERT_TRUE(fresh.load(empty)) << fresh.error();
+    fresh.writeInteger("Scanning", "MaxThreads", 5);
+    ASSERT_TRUE(fresh.save()) << fresh.error();
+    EXPECT_EQ(dir.read("empty.ini"), "[Scanning]\nMaxThreads=5\n");
+}

@@ -42,7 +42,7 @@ TEST(RecentFiles, SaveErasesTheSectionAndLoadRestoresTheOrder) {
     recent.Add("old.krv");
     recent.Add("new.krv");
     recent.Save(ini);
-    EXPECT_EQ(ini.toText(), "[Other]\nKeep=1\n\n[RecentFiles]\nItem_0=new.krv\nItem_1=old.krv\n");
+    EXPECT_EQ(ini.toText(), "[RecentFiles]\nItem_0=new.krv\nItem_1=old.krv\n\n[Other]\nKeep=1\n");
 
     TRecentFiles loaded;
     loaded.Add("dropped.krv");

@@ -50,7 +50,7 @@ TDomainArray ImportDomainListText(std::string_view text) {
     return AddDomainsFromLines(lines);
 }
 
-bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error, size_t maxBytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = path + ": " + std::strerror(errno);
@@ -59,7 +59,7 @@ bool ReadTextFile(const std::string& path, std::string& text, std::string& error
     std::string data;
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (data.size() <= maxBytes && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         data.append(buffer, n);
     // A folder opens but fails on the first read (EISDIR).
     const int readError = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;

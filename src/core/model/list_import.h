@@ -1,6 +1,7 @@
 #pragma once
 // Name lists in: typed or pasted lines and imported text files become parsed names.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -26,7 +27,10 @@ TDomainArray AddDomainsFromLines(const std::vector<std::string_view>& lines);
 std::string_view ImportedLineText(std::string_view line);
 
 // The whole file as bytes; false with "path: reason" in `error` when it cannot be read.
-bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+// With `maxBytes`, reading stops after maxBytes + 1 bytes (an endless file ends too); the
+// caller tells a text that long apart as too long.
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error,
+                  size_t maxBytes = SIZE_MAX);
 
 // The names of an imported file's text (bytes as they are, no code-page conversion).
 TDomainArray ImportDomainListText(std::string_view text);

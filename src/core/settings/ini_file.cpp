@@ -1,30 +1,20 @@
 #include "settings/ini_file.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "model/atomic_file_writer.h"
+#include "model/document_file.h"
+#include "model/list_import.h"
 
 namespace korv {
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x != y && std::tolower(x) != std::tolower(y)) return false;
-    }
-    return true;
-}
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -34,7 +24,56 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+std::string lowerAscii(std::string_view s) {
+    std::string lower(s);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return lower;
+}
+
+bool isComment(std::string_view line) {
+    return line.front() == ';' || line.front() == '#';
+}
+
+bool isSectionHeader(std::string_view line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+// The key of a "key=value" line, or "" when the line is none.
+std::string_view keyOf(std::string_view line) {
+    const size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string_view() : trim(line.substr(0, eq));
+}
+
 } // namespace
+
+std::string NotSettingsReason(std::string_view text) {
+    if (text.size() > kMaxSettingsFileBytes) return "too large for a settings file";
+    // The magic opens a document, after its length byte.
+    if (text.starts_with(kDocumentMagic) ||
+        (!text.empty() && text.substr(1).starts_with(kDocumentMagic)))
+        return "a document, not a settings file";
+    if (text.find('\0') != std::string_view::npos) return "binary data (NUL bytes), not settings";
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    size_t understood = 0, notUnderstood = 0;
+    bool inSection = false;
+    while (!text.empty()) {
+        const size_t eol = text.find('\n');
+        const std::string_view line = trim(text.substr(0, eol));
+        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        if (line.empty() || isComment(line)) continue;
+        if (isSectionHeader(line)) {
+            inSection = true;
+            ++understood;
+        } else if (inSection && !keyOf(line).empty()) {
+            ++understood;
+        } else {
+            ++notUnderstood;
+        }
+    }
+    if (notUnderstood > understood) return "mostly lines that are not settings";
+    return "";
+}
 
 IniFile::IniFile(std::string path) {
     load(path);
@@ -43,52 +82,86 @@ IniFile::IniFile(std::string path) {
 bool IniFile::load(const std::string& path) {
     path_ = path;
     error_.clear();
+    preamble_.clear();
     sections_.clear();
+    sectionIndex_.clear();
     modified_ = false;
+    refused_ = false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return true; // a missing file is an empty INI
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error_ = path + ": " + std::strerror(errno);
+    std::string text;
+    if (!ReadTextFile(path, text, error_, kMaxSettingsFileBytes)) {
+        refused_ = true;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    loadFromText(text.str());
+    if (const std::string reason = NotSettingsReason(text); !reason.empty()) {
+        error_ = path + ": " + reason;
+        refused_ = true;
+        return false;
+    }
+    loadFromText(text);
     modified_ = false;
     return true;
 }
 
+void IniFile::keepLine(Section* section, std::string_view line) {
+    if (section)
+        section->lines.push_back(Line{std::string(line), {}, false, false});
+    else
+        preamble_.emplace_back(line);
+}
+
 void IniFile::loadFromText(std::string_view text) {
+    preamble_.clear();
     sections_.clear();
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3); // UTF-8 BOM
-    Section* current = nullptr;
+    sectionIndex_.clear();
+    if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+    // Sections are reached by index: a section added later may move the others.
+    size_t current = size_t(-1);
+    auto section = [&]() { return current == size_t(-1) ? nullptr : &sections_[current]; };
     while (!text.empty()) {
         size_t eol = text.find('\n');
         std::string_view line = trim(text.substr(0, eol));
         text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-        if (line.empty() || line.front() == ';') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            current = &sectionFor(trim(line.substr(1, line.size() - 2)));
+        if (!line.empty() && isSectionHeader(line)) {
+            const Section& opened = sectionFor(trim(line.substr(1, line.size() - 2)));
+            current = size_t(&opened - sections_.data());
             continue;
         }
-        size_t eq = line.find('=');
-        if (!current || eq == std::string_view::npos) continue;
-        std::string_view key = trim(line.substr(0, eq));
-        if (key.empty()) continue;
+        const std::string_view key =
+            line.empty() || isComment(line) ? std::string_view() : keyOf(line);
+        if (!section() || key.empty()) {
+            keepLine(section(), line);
+            continue;
+        }
         // Later duplicates win, as a lookup-then-write would do.
-        writeString(current->name, key, trim(line.substr(eq + 1)));
+        writeString(section()->name, key, trim(line.substr(line.find('=') + 1)));
     }
+    // Blank lines that end a section are the separator toText writes anyway.
+    for (Section& s : sections_)
+        while (!s.lines.empty() && !s.lines.back().isEntry && s.lines.back().key.empty())
+            s.lines.pop_back();
     modified_ = true;
 }
 
 std::string IniFile::toText() const {
     std::string out;
+    for (const std::string& line : preamble_)
+        out.append(line).append("\n");
+    bool first = true;
     for (const Section& s : sections_) {
-        if (!out.empty()) out += '\n';
-        out += '[' + s.name + "]\n";
-        for (const Entry& e : s.entries)
-            out += e.key + '=' + e.value + '\n';
+        const bool keptLines =
+            std::any_of(s.lines.begin(), s.lines.end(), [](const Line& l) { return !l.isEntry; });
+        if (s.erased && !keptLines) continue;
+        if (!first) out += '\n';
+        first = false;
+        out.append("[").append(s.name).append("]\n");
+        for (const Line& l : s.lines) {
+            if (l.deleted) continue;
+            out.append(l.key);
+            if (l.isEntry) out.append("=").append(l.value);
+            out += '\n';
+        }
     }
     return out;
 }
@@ -99,6 +172,10 @@ bool IniFile::save() {
         error_ = "no file name";
         return false;
     }
+    if (refused_) {
+        error_ = path_ + ": not written back, it was not read as settings";
+        return false;
+    }
     if (!WriteFileAtomically(path_, toText(), error_)) return false;
     modified_ = false;
     return true;
@@ -106,32 +183,31 @@ bool IniFile::save() {
 
 bool IniFile::saveAs(const std::string& path) {
     path_ = path;
+    refused_ = false;
     return save();
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
-    for (const Section& s : sections_)
-        if (equalsIgnoreCase(s.name, name)) return &s;
-    return nullptr;
+    const auto it = sectionIndex_.find(lowerAscii(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 IniFile::Section& IniFile::sectionFor(std::string_view name) {
-    if (const Section* s = findSection(name)) return const_cast<Section&>(*s);
-    sections_.push_back(Section{std::string(name), {}});
-    return sections_.back();
+    const auto [it, added] = sectionIndex_.try_emplace(lowerAscii(name), sections_.size());
+    if (added) sections_.push_back(Section{std::string(name), {}, {}, false});
+    return sections_[it->second];
 }
 
-const IniFile::Entry* IniFile::findEntry(std::string_view section, std::string_view key) const {
+const IniFile::Line* IniFile::findEntry(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
     if (!s) return nullptr;
-    for (const Entry& e : s->entries)
-        if (equalsIgnoreCase(e.key, key)) return &e;
-    return nullptr;
+    const auto it = s->entryIndex.find(lowerAscii(key));
+    return it == s->entryIndex.end() ? nullptr : &s->lines[it->second];
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
-    const Entry* e = findEntry(section, key);
+    const Line* e = findEntry(section, key);
     return std::string(e ? std::string_view(e->value) : def);
 }
 
@@ -153,7 +229,7 @@ void IniFile::writeText(std::string_view section, std::string_view key, std::str
 
 long long IniFile::readInteger(std::string_view section, std::string_view key,
                                long long def) const {
-    const Entry* e = findEntry(section, key);
+    const Line* e = findEntry(section, key);
     if (!e) return def;
     std::string_view v = e->value;
     long long value = 0;
@@ -166,7 +242,7 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool def)
 }
 
 double IniFile::readFloat(std::string_view section, std::string_view key, double def) const {
-    const Entry* e = findEntry(section, key);
+    const Line* e = findEntry(section, key);
     if (!e) return def;
     const std::string& v = e->value;
     double value = 0;
@@ -176,7 +252,7 @@ double IniFile::readFloat(std::string_view section, std::string_view key, double
 
 TDateTime IniFile::readDateTime(std::string_view section, std::string_view key,
                                 TDateTime def) const {
-    const Entry* e = findEntry(section, key);
+    const Line* e = findEntry(section, key);
     if (!e) return def;
     auto parsed = ParseIsoDateTime(e->value);
     return parsed ? *parsed : def;
@@ -188,13 +264,14 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     for (char& c : clean)
         if (c == '\r' || c == '\n') c = ' ';
     Section& s = sectionFor(section);
+    s.erased = false;
     modified_ = true;
-    for (Entry& e : s.entries)
-        if (equalsIgnoreCase(e.key, key)) {
-            e.value = std::move(clean);
-            return;
-        }
-    s.entries.push_back(Entry{std::string(key), std::move(clean)});
+    const auto [it, added] = s.entryIndex.try_emplace(lowerAscii(key), s.lines.size());
+    if (!added) {
+        s.lines[it->second].value = std::move(clean);
+        return;
+    }
+    s.lines.push_back(Line{std::string(key), std::move(clean), true, false});
 }
 
 void IniFile::writeInteger(std::string_view section, std::string_view key, long long value) {
@@ -216,7 +293,8 @@ void IniFile::writeDateTime(std::string_view section, std::string_view key, TDat
 }
 
 bool IniFile::sectionExists(std::string_view section) const {
-    return findSection(section) != nullptr;
+    const Section* s = findSection(section);
+    return s && !s->erased;
 }
 
 bool IniFile::valueExists(std::string_view section, std::string_view key) const {
@@ -226,78 +304,43 @@ bool IniFile::valueExists(std::string_view section, std::string_view key) const 
 std::vector<std::string> IniFile::sections() const {
     std::vector<std::string> names;
     for (const Section& s : sections_)
-        names.push_back(s.name);
+        if (!s.erased) names.push_back(s.name);
     return names;
 }
 
 std::vector<std::string> IniFile::keys(std::string_view section) const {
     std::vector<std::string> names;
     if (const Section* s = findSection(section))
-        for (const Entry& e : s->entries)
-            names.push_back(e.key);
+        for (const Line& l : s->lines)
+            if (l.isEntry && !l.deleted) names.push_back(l.key);
     return names;
 }
 
 void IniFile::eraseSection(std::string_view section) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it)
-        if (equalsIgnoreCase(it->name, section)) {
-            sections_.erase(it);
-            modified_ = true;
-            return;
-        }
+    const Section* found = findSection(section);
+    if (!found) return;
+    // Its comments stay where they were; the keys written next follow them.
+    Section& s = const_cast<Section&>(*found);
+    std::erase_if(s.lines, [](const Line& l) { return l.isEntry; });
+    s.entryIndex.clear();
+    s.erased = true;
+    modified_ = true;
 }
 
 void IniFile::deleteKey(std::string_view section, std::string_view key) {
     const Section* found = findSection(section);
     if (!found) return;
-    auto& entries = const_cast<Section*>(found)->entries;
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (equalsIgnoreCase(it->key, key)) {
-            entries.erase(it);
-            modified_ = true;
-            return;
-        }
+    Section& s = const_cast<Section&>(*found);
+    const auto it = s.entryIndex.find(lowerAscii(key));
+    if (it == s.entryIndex.end()) return;
+    s.lines[it->second].deleted = true;
+    s.entryIndex.erase(it);
+    modified_ = true;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
-    std::string temp = path + ".tmp-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        error = path + ": " + std::strerror(err);
-        return false;
-    };
-    // mkstemp creates 0600; a settings file or document should get the usual mode.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    for (size_t done = 0; done < data.size();) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        error = path + ": " + std::strerror(err);
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        error = path + ": " + std::strerror(err);
-        return false;
-    }
-    return true;
+    AtomicFileWriter writer(path);
+    return writer.Open(error) && writer.Write(data, error) && writer.Commit(error);
 }
 
 } // namespace korv

@@ -1,10 +1,14 @@
 #pragma once
 // In-memory INI file: load, read and change values, write back atomically.
 // Section and key names compare case-insensitively (ASCII); order is preserved.
-// Booleans are stored as "1"/"0", integers in decimal.
+// Booleans are stored as "1"/"0", integers in decimal. Comments, blank lines and lines
+// the reader does not understand are written back where they were. Loading is linear
+// in the size of the file, lookups take constant time.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/date_time.h"
@@ -21,10 +25,12 @@ public:
     // The error of the last load or save, empty when it went well.
     const std::string& error() const { return error_; }
 
+    // False with a message when the file cannot be read or does not read as settings
+    // (see NotSettingsReason); such a file is never written back by save().
     bool load(const std::string& path);
     void loadFromText(std::string_view text);
     std::string toText() const;
-    // Writes to a temporary file beside the target, then renames it into place.
+    // Writes through the atomic file writer (temporary file, then rename).
     bool save();
     bool saveAs(const std::string& path);
     bool modified() const { return modified_; }
@@ -57,25 +63,41 @@ public:
     void deleteKey(std::string_view section, std::string_view key);
 
 private:
-    struct Entry {
-        std::string key, value;
+    // One line of a section: a key with its value, or a line kept as it was read.
+    struct Line {
+        std::string key; // the whole text for a kept line
+        std::string value;
+        bool isEntry = true;
+        bool deleted = false;
     };
     struct Section {
         std::string name;
-        std::vector<Entry> entries;
+        std::vector<Line> lines;
+        std::unordered_map<std::string, std::size_t> entryIndex; // lower-cased key -> line
+        bool erased = false;
     };
     const Section* findSection(std::string_view name) const;
     Section& sectionFor(std::string_view name);
-    const Entry* findEntry(std::string_view section, std::string_view key) const;
+    const Line* findEntry(std::string_view section, std::string_view key) const;
+    void keepLine(Section* section, std::string_view line);
 
     std::string path_;
     std::string error_;
+    std::vector<std::string> preamble_; // lines before the first section
     std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_; // lower-cased name -> section
     bool modified_ = false;
+    bool refused_ = false; // the file was not read as settings: never written over
 };
 
-// Writes `data` to `path` through a temporary file in the same folder and a rename,
-// so the previous file survives any failure. False with a message in `error`.
+// Why `text` cannot be a settings file ("" when it can): a document's magic, NUL bytes, or
+// more lines the reader does not understand than lines it does. Empty text is settings.
+std::string NotSettingsReason(std::string_view text);
+
+// The largest settings file read; a longer one is refused rather than read whole.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t(64) << 20;
+
+// Writes `data` to `path` through the atomic file writer. False with a message in `error`.
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
 
 } // namespace korv
