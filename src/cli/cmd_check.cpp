@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/options.h"
 #include "arg_parser.h"
 #include "cell_json.h"
 #include "command.h"
@@ -183,11 +184,15 @@ int RunCheck(const Args& args) {
 
     LoopDispatcher dispatcher;
     TScanManager manager(dispatcher);
-    manager.LoadSettings(settings);
+    TOptionsRec options;
+    for (const ClampedSetting& clamp : ReadOptions(settings, options, manager))
+        std::fprintf(stderr, "korv-cli: settings: %s\n", DescribeClamp(clamp).c_str());
     const int savedMaxThreads = manager.MaxThreads;
     const int savedTimeout = manager.Source(0).TimeOut;
     if (maxThreads > 0) manager.MaxThreads = int(maxThreads);
     if (timeout > 0) manager.Source(0).TimeOut = int(timeout);
+    if (const std::string why = NoWorkerReason(manager); !why.empty())
+        return BadInput("no scan can start: " + why);
 
     TDomainItems& list = manager.NewList();
     if (documentExists && LoadDocument(list, *documentPath, error) != dlSuccess)
@@ -251,7 +256,7 @@ int RunCheck(const Args& args) {
     // Command-line overrides are for this run only.
     manager.MaxThreads = savedMaxThreads;
     manager.Source(0).TimeOut = savedTimeout;
-    manager.SaveSettings(settings);
+    WriteOptions(settings, options, manager);
     if (!settings.save()) {
         std::fprintf(stderr, "korv-cli: could not save the settings: %s\n",
                      settings.error().c_str());

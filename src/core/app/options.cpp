@@ -49,6 +49,18 @@ void WriteOptions(IniFile& ini, const TOptionsRec& options, const TScanManager& 
     manager.SaveSettings(ini);
 }
 
+std::string NoWorkerReason(const TScanManager& manager) {
+    if (manager.MaxThreads < 1)
+        return "the thread limit (" + std::string(kScanningSection) + "/MaxThreads) is " +
+               std::to_string(manager.MaxThreads);
+    std::string off;
+    for (int i = 0; i < manager.SourceCount(); ++i) {
+        if (manager.IsSourceActive(i)) return "";
+        off += (off.empty() ? "" : ", ") + manager.Source(i).Caption + "/Active=0";
+    }
+    return "every source is turned off (" + off + ")";
+}
+
 std::string DescribeClamp(const ClampedSetting& clamp) {
     return clamp.section + "/" + clamp.key + "=" + clamp.stored + " is out of range, " +
            std::to_string(clamp.used) + " used";

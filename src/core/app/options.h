@@ -38,6 +38,10 @@ std::vector<ClampedSetting> ReadOptions(const IniFile& ini, TOptionsRec& options
 // recent-file list too.
 void WriteOptions(IniFile& ini, const TOptionsRec& options, const TScanManager& manager);
 
+// Why no worker could start a scan with these settings ("" when one can): every source
+// turned off, or a thread limit below one.
+std::string NoWorkerReason(const TScanManager& manager);
+
 // One line for each clamped value, e.g. "Scanning/MaxThreads=0 is out of range, 1 used".
 std::string DescribeClamp(const ClampedSetting& clamp);
 
