@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -114,8 +115,9 @@ int main(int argc, char** argv) {
                     frame.lineCount(), double(total.nsecsElapsed()) / 1e6, fillGap);
     }
 
-    // A million mask words into the middle list, then the generator is left with Cancel.
-    double maskGap = 0, maskMs = 0;
+    // A million mask words into the middle list of mask mode, then OK in one zone: the words
+    // are read back out of the editor and a million names made and handed over.
+    double maskGap = 0, maskMs = 0, okGap = 0;
     int lines = 0;
     WhenShown<korv::MaskDialog>([&](korv::MaskDialog* mask) {
         mask->patternEdit()->setText(QStringLiteral("\\N\\N\\N\\N\\N\\N"));
@@ -126,11 +128,22 @@ int main(int argc, char** argv) {
             maskGap = meter.stop();
             maskMs = double(total.nsecsElapsed()) / 1e6;
             lines = dialog->middleFrame()->lineCount();
-            dialog->reject();
+            dialog->zones()->selectZones(korv::TZoneSet::of({korv::dzCom}));
+            meter.start();
+            dialog->okButton()->click();
         });
     });
-    korv::RunNameGenerator(nullptr, std::string(), korv::NameGeneratorMode::mask);
+    names = korv::RunNameGenerator(nullptr, std::string(), korv::NameGeneratorMode::mask);
+    okGap = meter.stop();
     std::printf("mask words into the list:   %d in %.0f ms, longest gap %.1f ms\n", lines, maskMs,
                 maskGap);
+    std::printf("longest gap, OK with them:  %.1f ms (%zu names handed over)\n", okGap,
+                names ? names->size() : 0);
+    // The closed generator, with its million-line editor, is freed in a later turn.
+    meter.start();
+    QEventLoop settle;
+    QTimer::singleShot(500, &settle, &QEventLoop::quit);
+    settle.exec();
+    std::printf("longest gap, freeing them:  %.1f ms\n", meter.stop());
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <memory>
+
 #include "generators/generation_runner.h"
 #include "generators/mask_dialog.h"
 #include "generators/name_generator_dialog.h"
@@ -45,23 +47,29 @@ std::optional<std::vector<std::string>> RunMaskGenerator(QWidget* parent,
 
 std::optional<TDomainArray> RunNameGenerator(QWidget* parent, const std::string& maskKeysPath,
                                              NameGeneratorMode mode) {
-    NameGenParams params;
-    {
-        NameGeneratorDialog dialog(parent);
-        dialog.setMaskWordsSource(
-            [maskKeysPath](QWidget* owner) { return RunMaskGenerator(owner, maskKeysPath); });
-        // The mask window opens over the shown generator: an editor that gets its first size
-        // while holding a million lines spends seconds laying them out.
-        if (mode == NameGeneratorMode::mask)
-            QTimer::singleShot(0, &dialog, [&dialog] { dialog.middleFrame()->generateKeywordsByMask(); });
-        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        params = dialog.params();
-    }
+    // Its editors may hold a million lines, which take a while to free: that happens in a
+    // later turn of the event loop, not in the one that starts the generation.
+    const std::unique_ptr<NameGeneratorDialog, void (*)(NameGeneratorDialog*)> dialog(
+        new NameGeneratorDialog(parent), [](NameGeneratorDialog* done) {
+            done->hide();
+            done->deleteLater();
+        });
+    dialog->setMaskWordsSource(
+        [maskKeysPath](QWidget* owner) { return RunMaskGenerator(owner, maskKeysPath); });
+    // The mask window opens over the shown generator: an editor that gets its first size while
+    // holding a million lines spends seconds laying them out.
+    if (mode == NameGeneratorMode::mask)
+        QTimer::singleShot(0, dialog.get(),
+                           [&dialog] { dialog->middleFrame()->generateKeywordsByMask(); });
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+
+    const NameGenInput input = dialog->input();
     TDomainArray names;
-    const bool completed = RunGeneration(parent, QCoreApplication::translate("GeneratorLaunch", "Generating domain names..."),
-                                         NamesCount(params), [&](const GenerationControl& control) {
-                                             GenerateNames(params, names, control);
-                                         });
+    const bool completed =
+        RunGeneration(parent, QCoreApplication::translate("GeneratorLaunch", "Generating domain names..."),
+                      dialog->namesCount(), [&](const GenerationControl& control) {
+                          GenerateNames(input.toParams(), names, control);
+                      });
     if (!completed) return std::nullopt;
     return names;
 }

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "generators/zones_frame.h"
@@ -113,14 +114,22 @@ QPushButton* NameGeneratorDialog::okButton() const {
     return buttons_->button(QDialogButtonBox::Ok);
 }
 
-NameGenParams NameGeneratorDialog::params() const {
-    NameGenParams params;
-    params.Prefixes = prefix_->lines();
-    params.Middles = middle_->lines();
-    params.Suffixes = suffix_->lines();
-    params.Zones = zones_->selection();
-    params.UseHyphen = hyphen_->isChecked();
-    params.MaxLength = maxLength_->value();
+NameGenInput NameGeneratorDialog::input() const {
+    NameGenInput input;
+    input.prefixes = prefix_->memo()->document();
+    input.middles = middle_->memo()->document();
+    input.suffixes = suffix_->memo()->document();
+    input.options.Zones = zones_->selection();
+    input.options.UseHyphen = hyphen_->isChecked();
+    input.options.MaxLength = maxLength_->value();
+    return input;
+}
+
+NameGenParams NameGenInput::toParams() const {
+    NameGenParams params = options;
+    params.Prefixes = KeywordLines(prefixes->toPlainText().toStdString());
+    params.Middles = KeywordLines(middles->toPlainText().toStdString());
+    params.Suffixes = KeywordLines(suffixes->toPlainText().toStdString());
     return params;
 }
 

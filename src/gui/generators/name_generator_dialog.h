@@ -16,10 +16,23 @@ class QLabel;
 class QMenuBar;
 class QPushButton;
 class QSpinBox;
+class QTextDocument;
 
 namespace korv {
 
 class ZonesFrame;
+
+// What OK generates from. Reading a million lines out of an editor takes a tenth of a second,
+// so the generating thread reads the word lists itself, while the closed dialog leaves its
+// documents untouched; the options are taken on the window's thread.
+struct NameGenInput {
+    const QTextDocument* prefixes = nullptr;
+    const QTextDocument* middles = nullptr;
+    const QTextDocument* suffixes = nullptr;
+    NameGenParams options; // zones, hyphens and maximum length; no words
+
+    NameGenParams toParams() const;
+};
 
 class NameGeneratorDialog : public QDialog {
     Q_OBJECT
@@ -28,8 +41,7 @@ public:
 
     void setMaskWordsSource(const KeywordsFrame::MaskWordsSource& source);
 
-    // What OK generates from.
-    NameGenParams params() const;
+    NameGenInput input() const;
     std::uint64_t namesCount() const { return namesCount_; }
 
     KeywordsFrame* prefixFrame() const { return prefix_; }
