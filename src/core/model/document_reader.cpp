@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <span>
 
 #include "model/document_bytes.h"
 #include "model/document_file.h"
@@ -58,13 +59,7 @@ struct RecordNumber {
 };
 
 // One value of a row, kept until the whole row has been read.
-struct PendingValue {
-    int field;
-    FieldStorage storage;
-    int32_t integer;
-    double real;
-    std::string_view text;
-};
+using PendingValue = TDomainItems::CellValue;
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -103,7 +98,10 @@ private:
     DocumentInfo& info_;
     int32_t version_ = 0;
     int32_t fileFieldCount_ = 0;
+    // At most one value per field; filled up to pendingCount_ (a row costs no
+    // allocation and no growth check).
     std::vector<PendingValue> pending_;
+    size_t pendingCount_ = 0;
 };
 
 void DocumentReader::damaged(const std::string& what) const {
@@ -223,6 +221,7 @@ void DocumentReader::readSourceSection() {
 }
 
 void DocumentReader::readRows() {
+    pending_.assign(size_t(list_.FieldCount()), PendingValue{});
     for (int32_t row = 0; row < info_.rowCount; ++row) {
         try {
             ByteCursor sizeField = in_.take(8, "the size of a row");
@@ -249,7 +248,7 @@ void DocumentReader::readRow(ByteCursor body) {
         zone = body.int32();
         if (zone < 0 || zone > dzUnknown) damaged("impossible zone " + std::to_string(zone));
     }
-    pending_.clear();
+    pendingCount_ = 0;
     const int fieldLimit = list_.FieldCount() - 1; // the list-item field is never stored
     const auto nameAt = [&](int i) { return std::string_view(fieldName(i)); };
     int i = TDomainItems::kGroupField;
@@ -260,33 +259,18 @@ void DocumentReader::readRow(ByteCursor body) {
         readValue(body, i);
         ++i;
     }
-    const int row = list_.AppendRow(AceToDisplay(name), zone);
-    for (const PendingValue& value : pending_) {
-        switch (value.storage) {
-        case FieldStorage::Int32:
-            list_.setInt(row, value.field, value.integer);
-            break;
-        case FieldStorage::Real:
-            list_.setReal(row, value.field, value.real);
-            break;
-        case FieldStorage::Text:
-            list_.setString(row, value.field, value.text);
-            break;
-        default:
-            break;
-        }
-    }
+    list_.AppendRow(AceToDisplay(name), zone, std::span(pending_.data(), pendingCount_));
 }
 
 void DocumentReader::readValue(ByteCursor& body, int field) {
     const TFieldType type = list_.FieldType(field);
     if (type == ftString) {
-        pending_.push_back({field, FieldStorage::Text, 0, 0, body.longText()});
+        pending_[pendingCount_++] = {field, 0, 0, body.longText()};
         return;
     }
     const RecordNumber number = readRecordNumber(body, field);
     if (StorageOf(type) == FieldStorage::Int32 || StorageOf(type) == FieldStorage::Real)
-        pending_.push_back(storedNumber(field, number));
+        pending_[pendingCount_++] = storedNumber(field, number);
 }
 
 RecordNumber DocumentReader::readRecordNumber(ByteCursor& body, int field) {
@@ -359,8 +343,8 @@ RecordNumber DocumentReader::readRecordNumber(ByteCursor& body, int field) {
 
 PendingValue DocumentReader::storedNumber(int field, const RecordNumber& number) {
     const TFieldType type = list_.FieldType(field);
-    PendingValue out{field, StorageOf(type), 0, 0, {}};
-    if (out.storage == FieldStorage::Int32) {
+    PendingValue out{field, 0, 0, {}};
+    if (StorageOf(type) == FieldStorage::Int32) {
         if (number.empty) {
             out.integer = DefaultInt(type);
             return out;

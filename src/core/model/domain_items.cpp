@@ -320,6 +320,28 @@ void TDomainItems::writeText(int row, int field, std::string_view value) {
     FreeCompactText(old);
 }
 
+// Only for a row at RowCount(): no other thread reads it, so a text needs no lock.
+void TDomainItems::writeUnpublished(int row, const CellValue& value) {
+    if (unsigned(value.field) >= columns_.size()) return;
+    switch (columns_[size_t(value.field)].storage) {
+    case FieldStorage::Int32:
+        writeInt(row, value.field, value.integer);
+        break;
+    case FieldStorage::Real:
+        writeReal(row, value.field, value.real);
+        break;
+    case FieldStorage::Text: {
+        if (value.text.empty()) break; // fresh rows hold empty texts
+        TextCell* cells = ensureBlock<TextCell>(*chunk(row), value.field);
+        FreeCompactText(std::exchange(cells[slotOf(row)], NewCompactText(value.text)));
+        break;
+    }
+    case FieldStorage::Pointer:
+    case FieldStorage::None:
+        break;
+    }
+}
+
 void TDomainItems::resetCells(int row) {
     Chunk& owner = *chunk(row);
     const int slot = slotOf(row);
@@ -379,13 +401,15 @@ void TDomainItems::AddNames(const TDomainArray& names, int group) {
     RaiseRowsAppended(first);
 }
 
-int TDomainItems::AppendRow(std::string_view name, int zone) {
+int TDomainItems::AppendRow(std::string_view name, int zone, std::span<const CellValue> values) {
     const int row = RowCount();
     if (row >= kMaxRows) throw std::length_error("the domain list is full");
     appendChunkFor(row);
     try {
-        writeText(row, kNameField, name);
+        writeUnpublished(row, {kNameField, 0, 0, name});
         writeInt(row, kZoneField, zone);
+        for (const CellValue& value : values)
+            writeUnpublished(row, value);
     } catch (...) {
         resetCells(row);
         throw;

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,9 +106,18 @@ public:
     // Appends one row per name (defaults, then name, zone and group) and raises
     // OnRowsAppended once. Throws std::length_error beyond kMaxRows.
     void AddNames(const TDomainArray& names, int group);
-    // Appends one row with defaults, name and zone and raises no event (document
-    // loading fills the values first and announces all its rows at the end).
-    int AppendRow(std::string_view name, int zone);
+    // One cell of a row being appended: `integer`, `real` or `text`, by the field's
+    // storage.
+    struct CellValue {
+        int field;
+        int32_t integer = 0;
+        double real = 0;
+        std::string_view text;
+    };
+    // Appends one row with defaults, name, zone and `values` and raises no event
+    // (document loading announces all its rows at the end). The cells are written
+    // before the row is published, when no other thread can see it: without locks.
+    int AppendRow(std::string_view name, int zone, std::span<const CellValue> values = {});
     // Raises OnRowsDeleting, then empties the row. Compacts after more than
     // kCompactAfter deletions, unless a worker is active (see above).
     void DeleteRow(int row);
@@ -249,6 +259,7 @@ private:
     void writePointer(int row, int field, intptr_t value);
     std::string readText(int row, int field) const;
     void writeText(int row, int field, std::string_view value);
+    void writeUnpublished(int row, const CellValue& value);
     void resetCells(int row);
     void raise(const ItemEvent& handler, int row);
     void raiseRowsDeleting(const std::vector<int>& rows);
