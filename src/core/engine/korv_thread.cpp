@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "engine/dispatcher.h"
 #include "engine/korv_scanner.h"
@@ -18,15 +15,6 @@ namespace korv {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
-
-// One step below the process's priority, for this thread only (Linux threads
-// carry their own nice value).
-void lowerThreadPriority() {
-    const pid_t tid = pid_t(::syscall(SYS_gettid));
-    errno = 0;
-    const int current = ::getpriority(PRIO_PROCESS, id_t(tid));
-    if (errno == 0) ::setpriority(PRIO_PROCESS, id_t(tid), std::min(current + 1, 19));
-}
 
 int randomBelow(int bound) {
     thread_local std::mt19937 generator{std::random_device{}()};
@@ -43,17 +31,11 @@ TKorvThread::~TKorvThread() {
 }
 
 bool TKorvThread::Start() {
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return false;
-    pthread_attr_setstacksize(&attr, kWorkerStackBytes);
-    started_ = pthread_create(&thread_, &attr, &TKorvThread::ThreadMain, this) == 0;
-    pthread_attr_destroy(&attr);
-    return started_;
+    return thread_.Start(kWorkerStackBytes, &TKorvThread::ThreadMain, this);
 }
 
-void* TKorvThread::ThreadMain(void* self) {
+void TKorvThread::ThreadMain(void* self) {
     auto* worker = static_cast<TKorvThread*>(self);
-    lowerThreadPriority();
     try {
         worker->Execute();
     } catch (...) {
@@ -67,7 +49,6 @@ void* TKorvThread::ThreadMain(void* self) {
     source->Manager->dispatcher().post([source, sourceAlive] {
         if (!sourceAlive.expired()) source->TakeBackFinishedWorkers();
     });
-    return nullptr;
 }
 
 void TKorvThread::StopWorker() {
@@ -79,10 +60,7 @@ void TKorvThread::StopWorker() {
 }
 
 void TKorvThread::Join() {
-    if (started_ && !joined_) {
-        pthread_join(thread_, nullptr);
-        joined_ = true;
-    }
+    thread_.Join();
 }
 
 bool TKorvThread::SleepStep(int ms) {

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <string>
 #include <vector>
 
+#include "engine/native_thread.h"
 #include "model/date_time.h"
 #include "model/domain_codes.h"
 #include "model/value.h"
@@ -95,7 +95,7 @@ protected:
     virtual TDateTime Now() const { return NowLocal(); }
 
 private:
-    static void* ThreadMain(void* self);
+    static void ThreadMain(void* self);
     void Execute();
     void WaitForTurn();
     bool SettleUnregistrableRow();
@@ -106,9 +106,7 @@ private:
     void StoreResults();
     int RowCode() const;
 
-    pthread_t thread_{};
-    bool started_ = false;
-    bool joined_ = false;
+    NativeThread thread_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     std::mutex waitMutex_;
