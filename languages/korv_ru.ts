@@ -529,6 +529,13 @@
     </message>
 </context>
 <context>
+    <name>korv::InfoBar</name>
+    <message>
+        <source>Read more...</source>
+        <translation>Подробнее...</translation>
+    </message>
+</context>
+<context>
     <name>korv::KeywordsFrame</name>
     <message>
         <source>Open text list file</source>
@@ -723,6 +730,313 @@
     <message>
         <source>Too many names: at most %1 can be generated at once. Shorten the lists or choose fewer zones.</source>
         <translation>Слишком много имён: за один раз можно создать не более %1. Сократите списки или выберите меньше зон.</translation>
+    </message>
+</context>
+<context>
+    <name>korv::TFrmAbout</name>
+    <message>
+        <source>Korv program</source>
+        <translation>Программа Korv</translation>
+    </message>
+    <message>
+        <source>Written by the Korv developers.</source>
+        <translation>Авторы: разработчики Korv.</translation>
+    </message>
+    <message>
+        <source>In developing the program used icons</source>
+        <translation>При разработке программы использованы значки</translation>
+    </message>
+    <message>
+        <source>drawn for Korv and those of your desktop&apos;s icon theme</source>
+        <translation>нарисованные для Korv и из темы значков вашего рабочего стола</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>О программе...</translation>
+    </message>
+</context>
+<context>
+    <name>korv::TFrmMain</name>
+    <message>
+        <source>File is not recognized</source>
+        <translation>Файл не распознан</translation>
+    </message>
+    <message>
+        <source>This version of the document is not supported</source>
+        <translation>Эта версия документа не поддерживается</translation>
+    </message>
+    <message>
+        <source>To save an existing list of domains?</source>
+        <translation>Сохранить существующий список доменов?</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Новый</translation>
+    </message>
+    <message>
+        <source>A scan is under way. It has to stop before the list changes. Stop the scan?</source>
+        <translation>Идёт проверка. Прежде чем менять список, её нужно остановить. Остановить проверку?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit the program?</source>
+        <translation>Вы действительно хотите выйти из программы?</translation>
+    </message>
+    <message>
+        <source>The list of domains has changed since it was last saved. Save it before exiting?</source>
+        <translation>Список доменов изменился после последнего сохранения. Сохранить его перед выходом?</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>str_currentlangext</comment>
+        <translation>ru</translation>
+    </message>
+    <message>
+        <source>Scanning over!</source>
+        <translation>Проверка завершена!</translation>
+    </message>
+    <message>
+        <source>Korv files 2.0</source>
+        <translation>Файлы Korv 2.0</translation>
+    </message>
+    <message>
+        <source>New domains list</source>
+        <translation>Новый список доменов</translation>
+    </message>
+    <message>
+        <source>Clear domains list and create new</source>
+        <translation>Очистить список доменов и создать новый</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Открыть...</translation>
+    </message>
+    <message>
+        <source>Open file .krv</source>
+        <translation>Открыть файл .krv</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Save all data to a file .krv</source>
+        <translation>Сохранить все данные в файл .krv</translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation>Сохранить как...</translation>
+    </message>
+    <message>
+        <source>Save all data in a new file .krv</source>
+        <translation>Сохранить все данные в новый файл .krv</translation>
+    </message>
+    <message>
+        <source>Domains list import...</source>
+        <translation>Импорт списка доменов...</translation>
+    </message>
+    <message>
+        <source>Open domains list</source>
+        <translation>Открыть список доменов</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>To complete the work with program</source>
+        <translation>Завершить работу с программой</translation>
+    </message>
+    <message>
+        <source>Copy domain(s)</source>
+        <translation>Копировать домен(ы)</translation>
+    </message>
+    <message>
+        <source>Copy domain(s) to clipboard</source>
+        <translation>Копировать домен(ы) в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Insert domains</source>
+        <translation>Вставить домены</translation>
+    </message>
+    <message>
+        <source>Insert domains (as plain text) from clipboard</source>
+        <translation>Вставить домены (как простой текст) из буфера обмена</translation>
+    </message>
+    <message>
+        <source>Delete domain(s)</source>
+        <translation>Удалить домен(ы)</translation>
+    </message>
+    <message>
+        <source>Delete domain from the list</source>
+        <translation>Удалить домен из списка</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выделить все</translation>
+    </message>
+    <message>
+        <source>To select all domains in the list</source>
+        <translation>Выделить все домены в списке</translation>
+    </message>
+    <message>
+        <source>Scan</source>
+        <translation>Проверить</translation>
+    </message>
+    <message>
+        <source>Scan selected domains</source>
+        <translation>Проверить выделенные домены</translation>
+    </message>
+    <message>
+        <source>Scan only unknown</source>
+        <translation>Проверить только неизвестные</translation>
+    </message>
+    <message>
+        <source>Scan only domains for unknown parameters (not requested or error)</source>
+        <translation>Проверить только домены с неизвестными данными (не запрошенные или с ошибкой)</translation>
+    </message>
+    <message>
+        <source>Scan all domains</source>
+        <translation>Проверить все домены</translation>
+    </message>
+    <message>
+        <source>Scan all domains in the list</source>
+        <translation>Проверить все домены списка</translation>
+    </message>
+    <message>
+        <source>Pause scanning</source>
+        <translation>Приостановить проверку</translation>
+    </message>
+    <message>
+        <source>To pause the scanning</source>
+        <translation>Приостановить проверку</translation>
+    </message>
+    <message>
+        <source>Stop scanning</source>
+        <translation>Остановить проверку</translation>
+    </message>
+    <message>
+        <source>To stop the scanning</source>
+        <translation>Остановить проверку</translation>
+    </message>
+    <message>
+        <source>Simple list</source>
+        <translation>Простой список</translation>
+    </message>
+    <message>
+        <source>Simple domains list</source>
+        <translation>Простой список доменов</translation>
+    </message>
+    <message>
+        <source>Domains report</source>
+        <translation>Отчёт по доменам</translation>
+    </message>
+    <message>
+        <source>List domains in report view</source>
+        <translation>Показать домены в виде отчёта</translation>
+    </message>
+    <message>
+        <source>Hide window</source>
+        <translation>Скрыть окно</translation>
+    </message>
+    <message>
+        <source>Hide program window</source>
+        <translation>Скрыть окно программы</translation>
+    </message>
+    <message>
+        <source>Show window</source>
+        <translation>Показать окно</translation>
+    </message>
+    <message>
+        <source>Show program window</source>
+        <translation>Показать окно программы</translation>
+    </message>
+    <message>
+        <source>Domain names generator...</source>
+        <translation>Генератор доменных имён...</translation>
+    </message>
+    <message>
+        <source>To show domain names generator</source>
+        <translation>Показать генератор доменных имён</translation>
+    </message>
+    <message>
+        <source>Domains generator by mask...</source>
+        <translation>Генератор доменов по маске...</translation>
+    </message>
+    <message>
+        <source>Domain names generator by mask pattern</source>
+        <translation>Генератор доменных имён по шаблону маски</translation>
+    </message>
+    <message>
+        <source>Help online...</source>
+        <translation>Справка в сети...</translation>
+    </message>
+    <message>
+        <source>Open the help pages on the Korv web site</source>
+        <translation>Открыть страницы справки на сайте Korv</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>О программе...</translation>
+    </message>
+    <message>
+        <source>Software &amp; developer information</source>
+        <translation>О программе и разработчиках</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Open recent</source>
+        <translation>Недавние файлы</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Правка</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Сервис</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Вид</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Tool bar</source>
+        <translation>Панель инструментов</translation>
+    </message>
+    <message>
+        <source>Do you want to create a new list of domains?</source>
+        <translation>Создать новый список доменов?</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>Save file as</source>
+        <translation>Сохранить файл как</translation>
+    </message>
+    <message>
+        <source>Domains</source>
+        <translation>Доменов</translation>
+    </message>
+    <message>
+        <source>No queries</source>
+        <translation>Нет запросов</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Performed</source>
+        <translation>Выполнено</translation>
     </message>
 </context>
 <context>

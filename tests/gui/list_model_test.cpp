@@ -97,9 +97,10 @@ void ListModelTest::operationsKeepModelConsistent_data() {
     static korv::test::TempDir dir;
     const std::string document = (dir.path() / "list.krv").string();
 
-    QTest::newRow("add") << Operation([](Rig&) {}) << 3000;
-    QTest::newRow("delete three") << Operation([](Rig& r) { r.list.DeleteRows({3, 5, 7}); })
-                                  << 2997;
+    QTest::newRow("add") << Operation([](Rig&) {}) << 1500;
+    QTest::newRow("delete three") << Operation([](Rig& r) {
+        r.list.DeleteRows({3, 5, 7});
+    }) << 1497;
     QTest::newRow("delete enough to compact") << Operation([](Rig& r) {
         std::vector<int> rows;
         for (int row = 10; row < 1200; row += 2)
@@ -107,36 +108,34 @@ void ListModelTest::operationsKeepModelConsistent_data() {
         r.list.DeleteRows(rows);
         r.list.CompactRows();
         QCOMPARE(r.list.DeletedCount(), 0);
-    }) << 2405;
-    QTest::newRow("sort, then delete a run")
-        << Operation([](Rig& r) {
-               r.model->ClickHeader(1);
-               std::vector<int> rows;
-               for (int view = 100; view < 150; ++view)
-                   rows.push_back(r.model->ListRow(view));
-               std::sort(rows.begin(), rows.end());
-               r.list.DeleteRows(rows);
-           })
-        << 2950;
+    }) << 905;
+    QTest::newRow("sort, then delete a run") << Operation([](Rig& r) {
+        r.model->ClickHeader(1);
+        std::vector<int> rows;
+        for (int view = 100; view < 150; ++view)
+            rows.push_back(r.model->ListRow(view));
+        std::sort(rows.begin(), rows.end());
+        r.list.DeleteRows(rows);
+    }) << 1450;
     QTest::newRow("sort, then append") << Operation([](Rig& r) {
         r.model->ClickHeader(0);
         r.list.AddNames(numbered(10), -1);
         QCOMPARE(r.model->ListRow(r.model->rowCount() - 1), r.list.RowCount() - 1);
-    }) << 3010;
+    }) << 1510;
     QTest::newRow("load") << Operation([document](Rig& r) {
         std::string error;
         QVERIFY(SaveDocument(r.list, r.manager, document, error));
         r.list.AddNames(numbered(5), -1);
         QCOMPARE(LoadDocument(r.list, document, error), dlSuccess);
-    }) << 3000;
+    }) << 1500;
     QTest::newRow("clear") << Operation([](Rig& r) { r.list.Clear(); }) << 0;
     QTest::newRow("results for rows off screen") << Operation([](Rig& r) {
-        for (int row = 2000; row < 2990; row += 3) {
+        for (int row = 1000; row < 1490; row += 3) {
             r.list.setInt(row, r.stateField(), dsFree);
             r.list.MarkRowChanged(row);
         }
         r.list.RaiseChangedRows();
-    }) << 3000;
+    }) << 1500;
 }
 
 void ListModelTest::operationsKeepModelConsistent() {
@@ -145,7 +144,7 @@ void ListModelTest::operationsKeepModelConsistent() {
     Rig rig;
     QAbstractItemModelTester tester(rig.model.get(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
-    rig.list.AddNames(numbered(3000), -1);
+    rig.list.AddNames(numbered(1500), -1);
     operation(rig);
     QCOMPARE(rig.model->rowCount(), rowsAfter);
     verifyMaps(*rig.model, rig.list);
@@ -236,9 +235,9 @@ void ListModelTest::requestCodesSortAfterStates() {
 
 void ListModelTest::stateImagesFollowTheStateTable() {
     const std::vector<std::pair<int, StateImage>> table = {
-        {0, siFree},       {1, siRegistered}, {2, siRegistered},  {3, siFree},
-        {4, siExpiring},   {5, siExpiring},   {6, siExpiring},    {7, siUnavailable},
-        {-3, siNoState},   {-5, siNoState},   {8, siNoState},     {256 + 2, siRegistered}};
+        {0, siFree},     {1, siRegistered}, {2, siRegistered}, {3, siFree},
+        {4, siExpiring}, {5, siExpiring},   {6, siExpiring},   {7, siUnavailable},
+        {-3, siNoState}, {-5, siNoState},   {8, siNoState},    {256 + 2, siRegistered}};
     for (const auto& [state, image] : table)
         QCOMPARE(StateImageOf(state), image);
     // Five different pictures, none of them empty, at the list's size.

@@ -47,8 +47,8 @@ void SingleInstanceTest::secondProgramStartEndsAtOnce() {
     first.setProcessEnvironment(env);
     first.start(program, arguments);
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("korv.socket"))),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("korv.socket"))), 20000);
 
     QProcess second;
     second.setProcessEnvironment(env);

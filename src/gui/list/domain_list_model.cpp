@@ -31,8 +31,7 @@ std::vector<std::pair<int, int>> runsOf(const std::vector<int>& sorted) {
 } // namespace
 
 DomainListModel::DomainListModel(TDomainItems& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list),
-      columnCount_(int(list.ColumnTable().size())) {
+    : QAbstractTableModel(parent), list_(list), columnCount_(int(list.ColumnTable().size())) {
     rebuildIdentity();
     attach();
 }
@@ -72,13 +71,11 @@ int DomainListModel::columnCount(const QModelIndex& parent) const {
 }
 
 int DomainListModel::ListRow(int viewRow) const {
-    return viewRow >= 0 && size_t(viewRow) < viewToList_.size() ? viewToList_[size_t(viewRow)]
-                                                               : -1;
+    return viewRow >= 0 && size_t(viewRow) < viewToList_.size() ? viewToList_[size_t(viewRow)] : -1;
 }
 
 int DomainListModel::ViewRow(int listRow) const {
-    return listRow >= 0 && size_t(listRow) < listToView_.size() ? listToView_[size_t(listRow)]
-                                                               : -1;
+    return listRow >= 0 && size_t(listRow) < listToView_.size() ? listToView_[size_t(listRow)] : -1;
 }
 
 QVariant DomainListModel::data(const QModelIndex& index, int role) const {

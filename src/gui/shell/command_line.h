@@ -7,10 +7,10 @@
 namespace korv {
 
 struct CommandLine {
-    QString settingsPath;   // empty: the default settings file
-    QString language;       // empty: from the environment
-    QStringList documents;  // the last one is opened at start
-    QString error;          // set when the line cannot be used
+    QString settingsPath;  // empty: the default settings file
+    QString language;      // empty: from the environment
+    QStringList documents; // the last one is opened at start
+    QString error;         // set when the line cannot be used
 };
 
 CommandLine ParseCommandLine(const QStringList& arguments);

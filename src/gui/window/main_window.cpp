@@ -1,0 +1,444 @@
+#include "window/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/column_settings.h"
+#include "app/group_file.h"
+#include "engine/scan_control.h"
+#include "engine/scan_manager.h"
+#include "list/domain_list_model.h"
+#include "list/state_images.h"
+#include "model/document_file.h"
+#include "model/domain_items.h"
+#include "model/list_import.h"
+#include "settings/ini_file.h"
+#include "shell/product_info.h"
+#include "shell/view_state.h"
+#include "text/program_version.h"
+#include "whois/whois_servers.h"
+#include "window/about_box.h"
+#include "window/info_bar.h"
+
+namespace korv {
+namespace {
+
+QString qText(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string stdText(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+QString programWindowTitle() {
+    const std::string_view version = ProgramFileVersion();
+    return QString::fromLatin1(kApplicationTitle) + QLatin1Char(' ') +
+           QString::fromUtf8(version.data(), qsizetype(version.size()));
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(StartupOptions options, QWidget* parent)
+    : QMainWindow(parent), startup_(std::move(options)), dispatcher_(this) {
+    trayAvailable_ = startup_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    setWindowIcon(ProgramIcon());
+    resize(722, 491);
+    setMinimumSize(200, 200);
+    setAcceptDrops(true);
+
+    createScanManager();
+    createViews();
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBars();
+    createTray();
+    IdlTmr = new QTimer(this);
+    IdlTmr->setInterval(ScanControl::kTickMs);
+    connect(IdlTmr, &QTimer::timeout, this, &TFrmMain::onPassTimer);
+    IdlTmr->start();
+
+    setWindowTitle(programWindowTitle());
+    readSettings();
+    ResetDocument();
+}
+
+TFrmMain::~TFrmMain() {
+    if (shutDown_) return;
+    // Closed without the exit command (tests, a session that ends): no worker may
+    // outlive the list it writes to.
+    IdlTmr->stop();
+    manager_->Shutdown();
+    LstVwReport->setModel(nullptr);
+    LstVwList->setModel(nullptr);
+    delete model_;
+}
+
+void TFrmMain::createScanManager() {
+    const IniFile ini = openSettings();
+    LoadServerHostOverrides(ini);
+    manager_ = std::make_unique<TScanManager>(dispatcher_);
+    ReadOptions(ini, options_, *manager_);
+    list_ = &manager_->NewList();
+    control_ = std::make_unique<ScanControl>(*manager_, *list_);
+    control_->OnScanOver = [this] { ShowScanOverNotice(); };
+    control_->OnRefreshAllRows = [this] { model_->RefreshAllRows(); };
+}
+
+void TFrmMain::createViews() {
+    model_ = new DomainListModel(*list_, this);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &TFrmMain::markChanged);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &TFrmMain::markChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &TFrmMain::markChanged);
+
+    LstVwReport = new QTreeView(this);
+    LstVwReport->setModel(model_);
+    LstVwReport->setRootIsDecorated(false);
+    LstVwReport->setItemsExpandable(false);
+    LstVwReport->setUniformRowHeights(true);
+    LstVwReport->setAllColumnsShowFocus(true);
+    LstVwReport->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LstVwReport->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LstVwReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LstVwReport->header()->setSectionsClickable(true);
+    LstVwReport->header()->setSortIndicatorShown(false);
+    LstVwReport->header()->setStretchLastSection(false);
+    connect(LstVwReport->header(), &QHeaderView::sectionClicked, model_,
+            &DomainListModel::ClickHeader);
+
+    LstVwList = new QListView(this);
+    LstVwList->setModel(model_);
+    LstVwList->setSelectionModel(LstVwReport->selectionModel());
+    LstVwList->setViewMode(QListView::ListMode);
+    LstVwList->setFlow(QListView::TopToBottom);
+    LstVwList->setWrapping(true);
+    LstVwList->setResizeMode(QListView::Adjust);
+    LstVwList->setUniformItemSizes(true);
+    LstVwList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LstVwList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(LstVwReport),
+                                    static_cast<QAbstractItemView*>(LstVwList)}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+            if (PppMnDmnLst) PppMnDmnLst->popup(view->viewport()->mapToGlobal(at));
+        });
+    }
+
+    viewStack_ = new QStackedWidget(this);
+    viewStack_->addWidget(LstVwReport);
+    viewStack_->addWidget(LstVwList);
+    SttsBrInfo = new InfoBar(this);
+    connect(SttsBrInfo, &InfoBar::linkActivated, this, &TFrmMain::openUrl);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(viewStack_, 1);
+    layout->addWidget(SttsBrInfo);
+    setCentralWidget(central);
+}
+
+void TFrmMain::readSettings() {
+    const ViewState state = ReadViewState(openSettings());
+    if (!state.geometry.isEmpty()) restoreGeometry(state.geometry);
+    if (!state.windowState.isEmpty()) restoreState(state.windowState);
+    SetListStyle(state.listStyle);
+}
+
+IniFile TFrmMain::openSettings() const {
+    return IniFile(startup_.settingsPath);
+}
+
+// --- Documents ---
+
+void TFrmMain::ResetDocument() {
+    std::string error;
+    if (!LoadGroupFile(GroupFilePath(startup_.settingsPath), groupNames_, error))
+        showError(qText(error));
+    list_->SetGroupNames(groupNames_);
+    LoadColumnSettings(openSettings(), list_->ColumnTable());
+    list_->Clear();
+    SetCurrentFileName({});
+    buildColumns();
+    documentChanged_ = false;
+}
+
+bool TFrmMain::OpenDocument(const QString& fileName) {
+    ResetDocument();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::string error;
+    const DocumentLoadResult result = LoadDocument(*list_, stdText(fileName), error);
+    QApplication::restoreOverrideCursor();
+    switch (result) {
+    case dlSuccess:
+        break;
+    case dlNotRecognized:
+        showError(tr("File is not recognized"));
+        break;
+    case dlVersionNotSupported:
+        showError(tr("This version of the document is not supported"));
+        break;
+    default:
+        showError(qText(error));
+        break;
+    }
+    groupNames_ = list_->GroupNames();
+    buildColumns();
+    model_->RefreshAllRows();
+    SetCurrentFileName(fileName);
+    LstVwReport->setFocus();
+    addRecentFile(fileName);
+    documentChanged_ = false;
+    emit documentOpened(fileName);
+    return result == dlSuccess;
+}
+
+void TFrmMain::OpenDocumentAsking(const QString& fileName) {
+    if (!StopScanBeforeChangingList()) return;
+    if (list_->RowCount() >= 1) {
+        const int answer =
+            ask(tr("To save an existing list of domains?"),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel) return;
+        if (answer == QMessageBox::Yes) saveCommand();
+    }
+    OpenDocument(fileName);
+}
+
+bool TFrmMain::SaveDocument(const QString& fileName) {
+    const std::vector<int> widths = currentColumnWidths();
+    auto& table = list_->ColumnTable();
+    for (size_t i = 0; i < table.size() && i < widths.size(); ++i)
+        table[i].Width = widths[i];
+    std::string error;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = korv::SaveDocument(*list_, *manager_, stdText(fileName), error);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        showError(qText(error));
+        return false;
+    }
+    addRecentFile(fileName);
+    documentChanged_ = false;
+    return true;
+}
+
+void TFrmMain::SetCurrentFileName(const QString& fileName) {
+    currentFileName_ = fileName;
+    setWindowTitle(programWindowTitle() + QStringLiteral(" [") + fileName + QLatin1Char(']'));
+}
+
+QString TFrmMain::DefaultSaveName() const {
+    if (!currentFileName_.isEmpty()) return currentFileName_;
+    return tr("New") + QStringLiteral(".krv");
+}
+
+void TFrmMain::LoadRecentFiles() {
+    recentFiles_.Load(openSettings());
+    rebuildRecentMenu();
+}
+
+void TFrmMain::SaveRecentFilesAndOptions() {
+    IniFile ini = openSettings();
+    recentFiles_.Save(ini);
+    WriteOptions(ini, options_, *manager_);
+    WriteViewState(ini, {saveGeometry(), saveState(), ListStyle()});
+    if (!ini.save()) showError(qText(ini.error()));
+}
+
+void TFrmMain::OpenMostRecent() {
+    if (!recentFiles_.Empty()) OpenDocument(qText(recentFiles_.MostRecent()));
+}
+
+void TFrmMain::addRecentFile(const QString& fileName) {
+    recentFiles_.Add(stdText(fileName));
+    rebuildRecentMenu();
+}
+
+void TFrmMain::rebuildRecentMenu() {
+    miFileOpenRecent->clear();
+    for (const std::string& name : recentFiles_.Items()) {
+        const QString fileName = qText(name);
+        miFileOpenRecent->addAction(fileName, this,
+                                    [this, fileName] { OpenDocumentAsking(fileName); });
+    }
+    miFileOpenRecent->setEnabled(!recentFiles_.Empty());
+}
+
+void TFrmMain::HandleDroppedFile(const QString& fileName) {
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("krv"), Qt::CaseInsensitive) == 0)
+        OpenDocumentAsking(fileName);
+    else
+        ImportDomainList(fileName);
+}
+
+void TFrmMain::ImportDomainList(const QString& fileName) {
+    if (!StopScanBeforeChangingList()) return;
+    TDomainArray names;
+    std::string error;
+    if (!ImportDomainListFile(stdText(fileName), names, error)) {
+        showError(qText(error));
+        return;
+    }
+    AddDomains(names);
+}
+
+void TFrmMain::AddDomains(const TDomainArray& names) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        list_->AddNames(names, -1);
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        showError(qText(e.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TFrmMain::PasteDomains(const QString& text) {
+    if (!StopScanBeforeChangingList()) return;
+    const std::string lowered = stdText(text.toLower());
+    AddDomains(AddDomainsFromLines(SplitTextLines(lowered)));
+}
+
+bool TFrmMain::StopScanBeforeChangingList() {
+    if (!IsBusy()) return true;
+    if (ask(tr("A scan is under way. It has to stop before the list changes. Stop the scan?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return false;
+    StopScan();
+    // The workers end on their own within a quarter of a second; the list may change
+    // only once none is left.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int source = 0; source < manager_->SourceCount(); ++source)
+        manager_->Source(source).StopAndWaitAll();
+    QApplication::restoreOverrideCursor();
+    UpdateActions();
+    return true;
+}
+
+// --- Closing ---
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (ExitConfirmed) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    HideWindow();
+}
+
+bool TFrmMain::ConfirmExit() {
+    if (ask(tr("Are you sure you want to exit the program?"), QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    if (!documentChanged_ || model_->rowCount() == 0) return true;
+    const int answer =
+        ask(tr("The list of domains has changed since it was last saved. "
+               "Save it before exiting?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Cancel) return false;
+    if (answer == QMessageBox::No) return true;
+    saveCommand();
+    return !documentChanged_; // a cancelled or failed save keeps the program open
+}
+
+void TFrmMain::RequestExit() {
+    if (!ConfirmExit()) return;
+    ExitConfirmed = true;
+    ShutDown();
+    close();
+    emit exitConfirmed();
+}
+
+void TFrmMain::ShutDown() {
+    if (shutDown_) return;
+    delete TryIcn;
+    TryIcn = nullptr;
+    IdlTmr->stop();
+    SaveRecentFilesAndOptions();
+    manager_->Shutdown();
+    LstVwReport->setModel(nullptr);
+    LstVwList->setModel(nullptr);
+    delete model_;
+    model_ = nullptr;
+    control_.reset();
+    list_ = nullptr;
+    manager_.reset();
+    shutDown_ = true;
+}
+
+// --- Files from outside ---
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    HandleDroppedFile(urls.first().toLocalFile());
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!FirstShow) return;
+    FirstShow = false;
+    LoadRecentFiles();
+    if (startup_.fetchInfo) {
+        const std::string language = stdText(tr("en", "str_currentlangext"));
+        SttsBrInfo->Fetch(InfoFileUrl(openSettings(), language));
+    }
+    if (!startup_.documents.isEmpty()) {
+        const QString document = startup_.documents.last();
+        if (QFileInfo::exists(document)) OpenDocument(document);
+    } else if (options_.OpenFileOnRun) {
+        OpenMostRecent();
+    }
+}
+
+// --- Helpers ---
+
+void TFrmMain::showError(const QString& text) {
+    QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle), text);
+}
+
+int TFrmMain::ask(const QString& text, QMessageBox::StandardButtons buttons,
+                  QMessageBox::StandardButton defaultButton) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle), text, buttons,
+                    this);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+void TFrmMain::openUrl(const QString& url) {
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+void TFrmMain::showAbout() {
+    TFrmAbout about(this);
+    about.exec();
+}
+
+} // namespace korv

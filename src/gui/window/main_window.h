@@ -1,0 +1,229 @@
+#pragma once
+// The main window: the domain list, the documents, the scan commands, the pass timer
+// and the tray icon. It collects input, shows state and calls the core; scanning,
+// files and settings live in the core.
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "settings/recent_files.h"
+#include "shell/qt_dispatcher.h"
+
+class QAction;
+class QIcon;
+class QActionGroup;
+class QLabel;
+class QListView;
+class QMenu;
+class QStackedWidget;
+class QSystemTrayIcon;
+class QTimer;
+class QTreeView;
+
+namespace korv {
+
+class DomainListModel;
+class InfoBar;
+class IniFile;
+class ScanControl;
+class TDomainItems;
+class TScanManager;
+struct TDomainName;
+using TDomainArray = std::vector<TDomainName>;
+
+struct StartupOptions {
+    std::string settingsPath;
+    QStringList documents; // positional arguments; the last one is opened
+    // Whether the desktop has a tray; unset: ask Qt.
+    std::optional<bool> trayAvailable;
+    // Fetch the information panels on the first showing.
+    bool fetchInfo = true;
+};
+
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMain(StartupOptions options, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // --- Documents ---
+    void ResetDocument();
+    // False when the file could not be loaded (the message was shown).
+    bool OpenDocument(const QString& fileName);
+    void OpenDocumentAsking(const QString& fileName);
+    bool SaveDocument(const QString& fileName);
+    void SetCurrentFileName(const QString& fileName);
+    QString DefaultSaveName() const;
+    const QString& CurrentFileName() const { return currentFileName_; }
+    // The list changed since it was last opened, saved or emptied.
+    bool DocumentChanged() const { return documentChanged_; }
+
+    void LoadRecentFiles();
+    void SaveRecentFilesAndOptions();
+    void OpenMostRecent();
+    const TRecentFiles& RecentFiles() const { return recentFiles_; }
+
+    // A file dropped on the window or handed over otherwise: ".krv" opens (asking),
+    // anything else is imported as a name list.
+    void HandleDroppedFile(const QString& fileName);
+    void ImportDomainList(const QString& fileName);
+    void AddDomains(const TDomainArray& names);
+    void PasteDomains(const QString& text);
+
+    // --- Scanning ---
+    bool IsBusy() const;
+    void StartScan(bool onlySelected, bool onlyUnknown);
+    void StopScan();
+    void SetPaused(bool paused);
+    void ShowScanOverNotice();
+
+    // --- Window ---
+    void HideWindow();
+    void ShowWindow();
+    void ToggleWindowFromTray();
+    void SetListStyle(bool list);
+    bool ListStyle() const;
+    void RequestExit();
+    void ShutDown();
+    // Brings the window to the front (a second start asked for it).
+    void Activate();
+
+    // --- For the status bar and the tests ---
+    void UpdateActions();
+    QString StatusPanelText(int panel) const;
+    std::vector<int> SelectedRows() const; // list rows, ascending
+    TDomainItems& List() const { return *list_; }
+    TScanManager& Manager() const { return *manager_; }
+    ScanControl& Control() const { return *control_; }
+    DomainListModel& Model() const { return *model_; }
+    QTreeView* ReportView() const { return LstVwReport; }
+    QListView* SimpleListView() const { return LstVwList; }
+    InfoBar* InfoPanels() const { return SttsBrInfo; }
+    QMenu* RecentMenu() const { return miFileOpenRecent; }
+    bool TrayAvailable() const { return trayAvailable_; }
+    const TOptionsRec& Options() const { return options_; }
+
+    QAction* ActnFileNew = nullptr;
+    QAction* ActnFlOpen = nullptr;
+    QAction* ActnFlSave = nullptr;
+    QAction* ActnFlSaveAs = nullptr;
+    QAction* ActnFlImport = nullptr;
+    QAction* ActnFlExit = nullptr;
+    QAction* ActnEditCopy = nullptr;
+    QAction* ActnEditPaste = nullptr;
+    QAction* ActnEditDelete = nullptr;
+    QAction* ActnEditSelectAll = nullptr;
+    QAction* ActnDmnRequestSelected = nullptr;
+    QAction* ActnDmnRequestUnknown = nullptr;
+    QAction* ActnDmnRequestAll = nullptr;
+    QAction* ActnDmnPaused = nullptr;
+    QAction* ActnDmnStop = nullptr;
+    QAction* ActnVwDomainList = nullptr;
+    QAction* ActnVwDomainReport = nullptr;
+    QAction* ActnVwHide = nullptr;
+    QAction* ActnVwShow = nullptr;
+    QAction* ActnNameGenerator = nullptr;
+    QAction* ActnDmnGenByMask = nullptr;
+    QAction* ActnHlpHelp = nullptr;
+    QAction* ActnHlpAbout = nullptr;
+
+signals:
+    void scanOverNoticeShown();
+    // The user confirmed the exit and everything is shut down: the program may end.
+    void exitConfirmed();
+    void documentOpened(const QString& fileName);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Creation, in order.
+    void createScanManager();
+    void createViews();
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBars();
+    void createTray();
+    void readSettings();
+
+    // Commands.
+    void newDocument();
+    void openWithDialog();
+    void saveCommand();
+    void saveAsCommand();
+    void importWithDialog();
+    void copySelection();
+    void pasteFromClipboard();
+    void deleteSelection();
+    void selectAll();
+    void runNameGenerator(bool byMask);
+    void openUrl(const QString& url);
+    void showAbout();
+
+    QAction* newAction(const QString& caption, const QString& hint, const QIcon& icon = {});
+    QString askSaveName();
+    std::vector<int> selectedViewRows() const;
+    void rebuildRecentMenu();
+    void addRecentFile(const QString& fileName);
+    void buildColumns();
+    void applyColumnWidthsAndVisibility();
+    std::vector<int> currentColumnWidths() const;
+    // A scan that runs would write into rows that opening, importing or pasting
+    // replaces or renumbers: asks to stop it first. False when the user declines.
+    bool StopScanBeforeChangingList();
+    // The exit question, then the save question for a changed list.
+    bool ConfirmExit();
+    void updateStatusBar();
+    void onPassTimer();
+    void markChanged() { documentChanged_ = true; }
+
+    IniFile openSettings() const;
+    void saveSettings(IniFile& ini);
+    void showError(const QString& text);
+    int ask(const QString& text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton);
+
+    StartupOptions startup_;
+    QtDispatcher dispatcher_;
+    std::unique_ptr<TScanManager> manager_;
+    TDomainItems* list_ = nullptr;
+    std::unique_ptr<ScanControl> control_;
+    DomainListModel* model_ = nullptr;
+    TOptionsRec options_;
+    TRecentFiles recentFiles_;
+    std::vector<std::string> groupNames_;
+
+    QString currentFileName_;
+    bool FirstShow = true;
+    bool ExitConfirmed = false;
+    bool documentChanged_ = false;
+    bool trayAvailable_ = false;
+    bool shutDown_ = false;
+
+    QStackedWidget* viewStack_ = nullptr;
+    QTreeView* LstVwReport = nullptr;
+    QListView* LstVwList = nullptr;
+    InfoBar* SttsBrInfo = nullptr;
+    std::array<QLabel*, 3> SttsBr{};
+    QSystemTrayIcon* TryIcn = nullptr;
+    QMenu* PppMnTray = nullptr;
+    QMenu* PppMnDmnLst = nullptr;
+    QMenu* miFileOpenRecent = nullptr;
+    QActionGroup* viewStyleGroup_ = nullptr;
+    QTimer* IdlTmr = nullptr;
+};
+
+} // namespace korv

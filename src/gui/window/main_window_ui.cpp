@@ -1,0 +1,412 @@
+// The main window's actions, menus, tool bar and status bars, and the commands that
+// are not about scanning.
+
+#include <algorithm>
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "engine/scan_control.h"
+#include "engine/scan_manager.h"
+#include "generators/generator_launch.h"
+#include "list/domain_list_model.h"
+#include "list/state_images.h"
+#include "model/domain_items.h"
+#include "namegen/mask_keys.h"
+#include "shell/product_info.h"
+#include "window/main_window.h"
+
+namespace korv {
+namespace {
+
+constexpr std::array<int, 3> kStatusPanelWidths = {500, 100, 50};
+
+QString documentFilter() {
+    return TFrmMain::tr("Korv files 2.0") + QStringLiteral(" (*.krv)");
+}
+
+} // namespace
+
+QAction* TFrmMain::newAction(const QString& caption, const QString& hint, const QIcon& icon) {
+    auto* action = new QAction(icon, caption, this);
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    return action;
+}
+
+void TFrmMain::createActions() {
+    QStyle* style = QApplication::style();
+    auto themed = [style](const char* name, QStyle::StandardPixmap fallback) {
+        return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
+    };
+
+    ActnFileNew = newAction(tr("New domains list"), tr("Clear domains list and create new"),
+                            themed("document-new", QStyle::SP_FileIcon));
+    connect(ActnFileNew, &QAction::triggered, this, &TFrmMain::newDocument);
+    ActnFlOpen = newAction(tr("Open..."), tr("Open file .krv"),
+                           themed("document-open", QStyle::SP_DialogOpenButton));
+    ActnFlOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(ActnFlOpen, &QAction::triggered, this, &TFrmMain::openWithDialog);
+    ActnFlSave = newAction(tr("Save"), tr("Save all data to a file .krv"),
+                           themed("document-save", QStyle::SP_DialogSaveButton));
+    ActnFlSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(ActnFlSave, &QAction::triggered, this, &TFrmMain::saveCommand);
+    ActnFlSaveAs = newAction(tr("Save as..."), tr("Save all data in a new file .krv"),
+                             themed("document-save-as", QStyle::SP_DialogSaveButton));
+    connect(ActnFlSaveAs, &QAction::triggered, this, &TFrmMain::saveAsCommand);
+    ActnFlImport = newAction(tr("Domains list import..."), tr("Open domains list"));
+    connect(ActnFlImport, &QAction::triggered, this, &TFrmMain::importWithDialog);
+    ActnFlExit = newAction(tr("Exit"), tr("To complete the work with program"),
+                           themed("application-exit", QStyle::SP_DialogCloseButton));
+    ActnFlExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(ActnFlExit, &QAction::triggered, this, &TFrmMain::RequestExit);
+
+    ActnEditCopy = newAction(tr("Copy domain(s)"), tr("Copy domain(s) to clipboard"),
+                             themed("edit-copy", QStyle::SP_FileLinkIcon));
+    ActnEditCopy->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    connect(ActnEditCopy, &QAction::triggered, this, &TFrmMain::copySelection);
+    ActnEditPaste =
+        newAction(tr("Insert domains"), tr("Insert domains (as plain text) from clipboard"),
+                  themed("edit-paste", QStyle::SP_ArrowDown));
+    ActnEditPaste->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    connect(ActnEditPaste, &QAction::triggered, this, &TFrmMain::pasteFromClipboard);
+    ActnEditDelete = newAction(tr("Delete domain(s)"), tr("Delete domain from the list"),
+                               themed("edit-delete", QStyle::SP_TrashIcon));
+    ActnEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(ActnEditDelete, &QAction::triggered, this, &TFrmMain::deleteSelection);
+    ActnEditSelectAll = newAction(tr("Select all"), tr("To select all domains in the list"));
+    ActnEditSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    connect(ActnEditSelectAll, &QAction::triggered, this, &TFrmMain::selectAll);
+
+    ActnDmnRequestSelected = newAction(tr("Scan"), tr("Scan selected domains"),
+                                       themed("media-playback-start", QStyle::SP_MediaPlay));
+    ActnDmnRequestSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(ActnDmnRequestSelected, &QAction::triggered, this, [this] { StartScan(true, false); });
+    ActnDmnRequestUnknown =
+        newAction(tr("Scan only unknown"),
+                  tr("Scan only domains for unknown parameters (not requested or error)"),
+                  themed("view-refresh", QStyle::SP_BrowserReload));
+    connect(ActnDmnRequestUnknown, &QAction::triggered, this, [this] { StartScan(false, true); });
+    ActnDmnRequestAll = newAction(tr("Scan all domains"), tr("Scan all domains in the list"),
+                                  themed("media-seek-forward", QStyle::SP_MediaSeekForward));
+    ActnDmnRequestAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    connect(ActnDmnRequestAll, &QAction::triggered, this, [this] { StartScan(false, false); });
+    ActnDmnPaused = newAction(tr("Pause scanning"), tr("To pause the scanning"),
+                              themed("media-playback-pause", QStyle::SP_MediaPause));
+    ActnDmnPaused->setCheckable(true);
+    connect(ActnDmnPaused, &QAction::triggered, this, [this] { SetPaused(!Control().Paused()); });
+    ActnDmnStop = newAction(tr("Stop scanning"), tr("To stop the scanning"),
+                            themed("media-playback-stop", QStyle::SP_MediaStop));
+    connect(ActnDmnStop, &QAction::triggered, this, &TFrmMain::StopScan);
+
+    ActnVwDomainList = newAction(tr("Simple list"), tr("Simple domains list"),
+                                 themed("view-list-icons", QStyle::SP_FileDialogListView));
+    ActnVwDomainReport = newAction(tr("Domains report"), tr("List domains in report view"),
+                                   themed("view-list-details", QStyle::SP_FileDialogDetailedView));
+    viewStyleGroup_ = new QActionGroup(this);
+    for (QAction* action : {ActnVwDomainList, ActnVwDomainReport}) {
+        action->setCheckable(true);
+        viewStyleGroup_->addAction(action);
+    }
+    ActnVwDomainReport->setChecked(true);
+    connect(ActnVwDomainList, &QAction::triggered, this, [this] { SetListStyle(true); });
+    connect(ActnVwDomainReport, &QAction::triggered, this, [this] { SetListStyle(false); });
+    ActnVwHide = newAction(tr("Hide window"), tr("Hide program window"));
+    connect(ActnVwHide, &QAction::triggered, this, &TFrmMain::HideWindow);
+    ActnVwShow = newAction(tr("Show window"), tr("Show program window"));
+    connect(ActnVwShow, &QAction::triggered, this, &TFrmMain::ShowWindow);
+
+    ActnNameGenerator =
+        newAction(tr("Domain names generator..."), tr("To show domain names generator"));
+    connect(ActnNameGenerator, &QAction::triggered, this, [this] { runNameGenerator(false); });
+    ActnDmnGenByMask =
+        newAction(tr("Domains generator by mask..."), tr("Domain names generator by mask pattern"));
+    connect(ActnDmnGenByMask, &QAction::triggered, this, [this] { runNameGenerator(true); });
+
+    ActnHlpHelp = newAction(tr("Help online..."), tr("Open the help pages on the Korv web site"),
+                            themed("help-contents", QStyle::SP_DialogHelpButton));
+    ActnHlpHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(ActnHlpHelp, &QAction::triggered, this,
+            [this] { openUrl(QString::fromLatin1(kHelpUrl)); });
+    ActnHlpAbout = newAction(tr("About..."), tr("Software & developer information"),
+                             themed("help-about", QStyle::SP_MessageBoxInformation));
+    connect(ActnHlpAbout, &QAction::triggered, this, &TFrmMain::showAbout);
+
+    // Shortcuts work wherever the focus is in the window.
+    addActions({ActnFlOpen, ActnFlSave, ActnFlExit, ActnEditCopy, ActnEditPaste, ActnEditDelete,
+                ActnEditSelectAll, ActnDmnRequestSelected, ActnDmnRequestAll, ActnHlpHelp});
+}
+
+void TFrmMain::createMenus() {
+    QMenu* file = menuBar()->addMenu(tr("File"));
+    file->addAction(ActnFileNew);
+    file->addSeparator();
+    file->addAction(ActnFlOpen);
+    miFileOpenRecent = file->addMenu(tr("Open recent"));
+    miFileOpenRecent->setEnabled(false);
+    file->addAction(ActnFlSave);
+    file->addAction(ActnFlSaveAs);
+    file->addSeparator();
+    file->addAction(ActnFlImport);
+    file->addSeparator();
+    file->addAction(ActnFlExit);
+
+    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    edit->addAction(ActnEditCopy);
+    edit->addAction(ActnEditPaste);
+    edit->addAction(ActnEditDelete);
+    edit->addSeparator();
+    edit->addAction(ActnEditSelectAll);
+
+    QMenu* scan = menuBar()->addMenu(tr("Scan"));
+    scan->addActions({ActnDmnRequestSelected, ActnDmnRequestUnknown, ActnDmnRequestAll,
+                      ActnDmnPaused, ActnDmnStop});
+
+    QMenu* tools = menuBar()->addMenu(tr("Tools"));
+    tools->addAction(ActnNameGenerator);
+    tools->addAction(ActnDmnGenByMask);
+
+    QMenu* view = menuBar()->addMenu(tr("View"));
+    view->addAction(ActnVwHide);
+    view->addSeparator();
+    view->addAction(ActnVwDomainList);
+    view->addAction(ActnVwDomainReport);
+
+    QMenu* help = menuBar()->addMenu(tr("Help"));
+    help->addAction(ActnHlpHelp);
+    help->addAction(ActnHlpAbout);
+
+    PppMnDmnLst = new QMenu(this);
+    PppMnDmnLst->addAction(ActnDmnRequestSelected);
+    PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addAction(ActnEditCopy);
+    PppMnDmnLst->addAction(ActnEditPaste);
+    PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addAction(ActnEditSelectAll);
+    PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addAction(ActnEditDelete);
+    PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addAction(ActnNameGenerator);
+}
+
+void TFrmMain::createToolBar() {
+    QToolBar* bar = addToolBar(tr("Tool bar"));
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->addActions({ActnFileNew, ActnFlOpen, ActnFlSave});
+    bar->addSeparator();
+    bar->addActions({ActnEditCopy, ActnEditPaste});
+    bar->addSeparator();
+    bar->addAction(ActnEditDelete);
+    bar->addSeparator();
+    bar->addActions({ActnDmnRequestSelected, ActnDmnRequestUnknown, ActnDmnRequestAll,
+                     ActnDmnPaused, ActnDmnStop});
+    bar->addSeparator();
+    bar->addActions({ActnVwDomainList, ActnVwDomainReport});
+    bar->addSeparator();
+    bar->addAction(ActnFlExit);
+}
+
+void TFrmMain::createStatusBars() {
+    for (size_t i = 0; i < SttsBr.size(); ++i) {
+        SttsBr[i] = new QLabel(this);
+        SttsBr[i]->setFixedWidth(kStatusPanelWidths[i]);
+        statusBar()->addWidget(SttsBr[i]);
+    }
+}
+
+void TFrmMain::buildColumns() {
+    model_->ColumnsRebuilt();
+    applyColumnWidthsAndVisibility();
+}
+
+void TFrmMain::applyColumnWidthsAndVisibility() {
+    const auto& table = list_->ColumnTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        LstVwReport->setColumnHidden(int(i), !table[i].Visible);
+        if (table[i].Width > 0) LstVwReport->header()->resizeSection(int(i), table[i].Width);
+    }
+}
+
+std::vector<int> TFrmMain::currentColumnWidths() const {
+    const auto& table = list_->ColumnTable();
+    std::vector<int> widths;
+    for (size_t i = 0; i < table.size(); ++i)
+        widths.push_back(LstVwReport->isColumnHidden(int(i))
+                             ? table[i].Width
+                             : LstVwReport->header()->sectionSize(int(i)));
+    return widths;
+}
+
+void TFrmMain::SetListStyle(bool list) {
+    viewStack_->setCurrentWidget(list ? static_cast<QWidget*>(LstVwList) : LstVwReport);
+    (list ? ActnVwDomainList : ActnVwDomainReport)->setChecked(true);
+}
+
+bool TFrmMain::ListStyle() const {
+    return viewStack_->currentWidget() == LstVwList;
+}
+
+std::vector<int> TFrmMain::selectedViewRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : LstVwReport->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+std::vector<int> TFrmMain::SelectedRows() const {
+    std::vector<int> rows;
+    for (int view : selectedViewRows())
+        rows.push_back(model_->ListRow(view));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// --- Commands ---
+
+void TFrmMain::newDocument() {
+    if (ask(tr("Do you want to create a new list of domains?"), QMessageBox::Yes | QMessageBox::No,
+            QMessageBox::No) == QMessageBox::Yes)
+        ResetDocument();
+}
+
+void TFrmMain::openWithDialog() {
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, tr("Open file"), {}, documentFilter());
+    if (!fileName.isEmpty()) OpenDocumentAsking(fileName);
+}
+
+QString TFrmMain::askSaveName() {
+    QFileDialog dialog(this, tr("Save file as"), DefaultSaveName(), documentFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("krv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void TFrmMain::saveCommand() {
+    if (currentFileName_.isEmpty()) {
+        const QString fileName = askSaveName();
+        if (fileName.isEmpty()) return;
+        SetCurrentFileName(fileName);
+    }
+    SaveDocument(currentFileName_);
+}
+
+void TFrmMain::saveAsCommand() {
+    const QString fileName = askSaveName();
+    if (fileName.isEmpty()) return;
+    SetCurrentFileName(fileName);
+    SaveDocument(fileName);
+}
+
+void TFrmMain::importWithDialog() {
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Domains list import..."));
+    if (!fileName.isEmpty()) ImportDomainList(fileName);
+}
+
+void TFrmMain::copySelection() {
+    const std::vector<int> rows = selectedViewRows();
+    if (rows.empty()) return;
+    if (rows.size() == 1) {
+        QApplication::clipboard()->setText(model_->index(rows.front(), 0).data().toString());
+        return;
+    }
+    QString text;
+    for (int row : rows)
+        text += model_->index(row, 0).data().toString() + QStringLiteral("\r\n");
+    QApplication::clipboard()->setText(text);
+}
+
+void TFrmMain::pasteFromClipboard() {
+    PasteDomains(QApplication::clipboard()->text());
+}
+
+void TFrmMain::deleteSelection() {
+    if (IsBusy()) return;
+    const std::vector<int> rows = SelectedRows();
+    if (!rows.empty()) list_->DeleteRows(rows);
+}
+
+void TFrmMain::selectAll() {
+    LstVwReport->selectAll();
+}
+
+void TFrmMain::runNameGenerator(bool byMask) {
+    const std::optional<TDomainArray> names =
+        RunNameGenerator(this, MaskKeysPathBeside(startup_.settingsPath),
+                         byMask ? NameGeneratorMode::mask : NameGeneratorMode::keywords);
+    if (names && StopScanBeforeChangingList()) AddDomains(*names);
+}
+
+// --- The update pass ---
+
+void TFrmMain::UpdateActions() {
+    if (shutDown_) return;
+    const bool busy = IsBusy();
+    const bool hasRows = model_->rowCount() > 0;
+    const bool hasSelection = LstVwReport->selectionModel()->hasSelection();
+    ActnFileNew->setEnabled(hasRows && !busy);
+    ActnEditCopy->setEnabled(hasSelection);
+    ActnEditDelete->setEnabled(hasSelection && !busy);
+    ActnDmnRequestSelected->setEnabled(hasSelection && !busy);
+    ActnDmnRequestUnknown->setEnabled(hasRows && !busy);
+    ActnDmnRequestAll->setEnabled(hasRows && !busy);
+    ActnDmnPaused->setEnabled(busy);
+    ActnDmnPaused->setChecked(control_->Paused());
+    ActnDmnStop->setEnabled(busy);
+    updateStatusBar();
+}
+
+void TFrmMain::updateStatusBar() {
+    SttsBr[2]->setText(tr("Domains") + QStringLiteral(": ") + QString::number(model_->rowCount()));
+    if (!IsBusy()) {
+        SttsBr[0]->setText(tr("No queries"));
+        return;
+    }
+    QStringList running;
+    int progressSum = 0, sourcesUsed = 0;
+    for (int s = 0; s < manager_->SourceCount(); ++s) {
+        const TKorvScanner& source = manager_->Source(s);
+        if (source.RunningCount() > 0)
+            running << QString::fromStdString(source.Caption) + QStringLiteral(": ") +
+                           QString::number(source.RunningCount());
+        if (s < list_->SourceCount() && list_->SourceEnabled(s)) {
+            progressSum += source.AverageRow(*list_);
+            ++sourcesUsed;
+        }
+    }
+    SttsBr[0]->setText(running.isEmpty() ? tr("Pause") : running.join(QStringLiteral(", ")));
+    // With no rows or no source in use there is nothing to divide by: 0 %.
+    const int total = list_->RowCount();
+    const int progress = sourcesUsed > 0 ? progressSum / sourcesUsed : 0;
+    const int percent = total > 0 && sourcesUsed > 0 ? qRound(100.0 * progress / total) : 0;
+    SttsBr[1]->setText(tr("Performed") + QStringLiteral(": ") + QString::number(percent) +
+                       QLatin1Char('%'));
+}
+
+QString TFrmMain::StatusPanelText(int panel) const {
+    return SttsBr[size_t(panel)]->text();
+}
+
+} // namespace korv

@@ -1,0 +1,120 @@
+// Scans driven by the window against fakewhois on loopback: results reach the list
+// view through the pass timer, and the end of the passes is announced once.
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "engine/scan_control.h"
+#include "gui_test_support.h"
+#include "list/domain_list_model.h"
+#include "model/domain_codes.h"
+#include "model/domain_items.h"
+#include "model/domain_name.h"
+#include "support/fake_whois.h"
+#include "support/scan_fixture.h"
+
+using namespace korv;
+using namespace korv::test;
+
+namespace {
+
+constexpr const char* kRuRegistered = "domain:        %NAME_UPPER%\r\n"
+                                      "state:         REGISTERED, DELEGATED, VERIFIED\r\n"
+                                      "registrar:     EXAMPLE-RU\r\n"
+                                      "created:       2004-03-03T21:00:00Z\r\n"
+                                      "paid-till:     2099-03-03T21:00:00Z\r\n";
+
+TDomainArray parsed(const std::vector<std::string>& texts) {
+    TDomainArray names;
+    for (const std::string& text : texts) {
+        TDomainName name;
+        if (ParseDomainName(text, name)) names.push_back(name);
+    }
+    return names;
+}
+
+StartupOptions pointedAt(const TempDir& dir, const FakeWhois& server) {
+    StartupOptions options = testStartup(dir);
+    options.settingsPath = WriteSettingsPointingAt(dir, server);
+    return options;
+}
+
+QString stateText(const TFrmMain& window, int view) {
+    const DomainListModel& model = window.Model();
+    const int stateField = window.List().SourceStateField(0);
+    for (int column = 0; column < model.columnCount(); ++column)
+        if (window.List().ColumnTable()[size_t(column)].FieldIndex == stateField)
+            return model.index(view, column).data().toString();
+    return {};
+}
+
+} // namespace
+
+class ScanWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ResetServerHosts(); }
+    void scanAllShowsResultsAndOneNotice();
+    void stopEndsThePassesWithTheNotice();
+    void openingWhileScanningAsksToStopFirst();
+};
+
+void ScanWindowTest::scanAllShowsResultsAndOneNotice() {
+    TempDir replies, dir;
+    replies.write("taken.ru.tmpl", kRuRegistered);
+    FakeWhois server({"--replies", replies.path().string()});
+    TFrmMain window(pointedAt(dir, server));
+    window.show();
+    window.AddDomains(parsed({"taken.ru", "free.ru", "пример.рф"}));
+    QSignalSpy notices(&window, &TFrmMain::scanOverNoticeShown);
+
+    window.ActnDmnRequestAll->trigger();
+    QVERIFY(window.IsBusy() || window.Control().PassesLeft() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 30000);
+    QCOMPARE(stateText(window, 0), QStringLiteral("Registered"));
+    QCOMPARE(stateText(window, 1), QStringLiteral("Free"));
+    QCOMPARE(stateText(window, 2), QStringLiteral("Free"));
+    QCOMPARE(window.StatusPanelText(0), QStringLiteral("No queries"));
+    QTest::qWait(500); // several more pass ticks
+    QCOMPARE(notices.size(), 1);
+}
+
+void ScanWindowTest::stopEndsThePassesWithTheNotice() {
+    TempDir dir;
+    FakeWhois server({"--delay", "5000"});
+    TFrmMain window(pointedAt(dir, server));
+    window.show();
+    window.AddDomains(parsed({"slow.ru", "slower.ru"}));
+    QSignalSpy notices(&window, &TFrmMain::scanOverNoticeShown);
+    window.StartScan(false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Manager().IsScanning(), 5000);
+    window.ActnDmnStop->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Manager().IsScanning(), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 2000);
+    QCOMPARE(window.List().getInt(1, window.List().SourceStateField(0)), int(rcNotRequested));
+}
+
+void ScanWindowTest::openingWhileScanningAsksToStopFirst() {
+    TempDir dir;
+    FakeWhois server({"--delay", "5000"});
+    TFrmMain window(pointedAt(dir, server));
+    window.show();
+    window.AddDomains(parsed({"slow.ru"}));
+    window.StartScan(false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Manager().IsScanning(), 5000);
+    const QString names = qPath(dir.write("more.txt", "more.ru\n"));
+    {
+        MessageBoxAnswerer refuse({QMessageBox::No});
+        window.ImportDomainList(names);
+        QCOMPARE(refuse.texts().size(), 1);
+        QCOMPARE(window.Model().rowCount(), 1);
+        QVERIFY(window.Manager().IsScanning());
+    }
+    MessageBoxAnswerer stop({QMessageBox::Yes});
+    window.ImportDomainList(names);
+    QVERIFY(!window.IsBusy());
+    QCOMPARE(window.Model().rowCount(), 2);
+}
+
+QTEST_MAIN(ScanWindowTest)
+#include "scan_window_test.moc"
