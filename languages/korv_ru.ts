@@ -325,6 +325,16 @@
         <comment>str_regianaid</comment>
         <translation>IANA ID регистратора</translation>
     </message>
+    <message>
+        <source>File is not recognized</source>
+        <comment>str_filenotrecogn</comment>
+        <translation>Файл не распознан</translation>
+    </message>
+    <message>
+        <source>This version of the document is not supported</source>
+        <comment>str_versionisnotsupported</comment>
+        <translation>Эта версия документа не поддерживается</translation>
+    </message>
 </context>
 <context>
     <name>DomainCard</name>
@@ -757,14 +767,6 @@
 </context>
 <context>
     <name>korv::TFrmMain</name>
-    <message>
-        <source>File is not recognized</source>
-        <translation>Файл не распознан</translation>
-    </message>
-    <message>
-        <source>This version of the document is not supported</source>
-        <translation>Эта версия документа не поддерживается</translation>
-    </message>
     <message>
         <source>To save an existing list of domains?</source>
         <translation>Сохранить существующий список доменов?</translation>

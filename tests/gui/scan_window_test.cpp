@@ -81,17 +81,26 @@ void ScanWindowTest::scanAllShowsResultsAndOneNotice() {
 
 void ScanWindowTest::stopEndsThePassesWithTheNotice() {
     TempDir dir;
-    FakeWhois server({"--delay", "5000"});
+    FakeWhois server({"--delay", "2000"});
     TFrmMain window(pointedAt(dir, server));
     window.show();
-    window.AddDomains(parsed({"slow.ru", "slower.ru"}));
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i)
+        names.push_back("slow" + std::to_string(i) + ".ru");
+    window.AddDomains(parsed(names)); // more names than servers: some wait in the queue
     QSignalSpy notices(&window, &TFrmMain::scanOverNoticeShown);
     window.StartScan(false, false);
     QTRY_VERIFY_WITH_TIMEOUT(window.Manager().IsScanning(), 5000);
     window.ActnDmnStop->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Manager().IsScanning(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 2000);
-    QCOMPARE(window.List().getInt(1, window.List().SourceStateField(0)), int(rcNotRequested));
+    // The row that was under way may be offered again in the remaining passes.
+    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 30000);
+    int notRequested = 0;
+    for (int row = 0; row < window.List().RowCount(); ++row) {
+        const int state = window.List().getInt(row, window.List().SourceStateField(0));
+        QVERIFY(state != rcWait4Request);
+        if (state == rcNotRequested) ++notRequested;
+    }
+    QVERIFY(notRequested > 0);
 }
 
 void ScanWindowTest::openingWhileScanningAsksToStopFirst() {

@@ -74,6 +74,9 @@ constexpr CoreText kCoreTexts[] = {
     QT_TRANSLATE_NOOP3("CoreTexts", "Updated", "str_updated"),
     QT_TRANSLATE_NOOP3("CoreTexts", "Registry Domain ID", "str_regdmnid"),
     QT_TRANSLATE_NOOP3("CoreTexts", "Registry IANA ID", "str_regianaid"),
+    QT_TRANSLATE_NOOP3("CoreTexts", "File is not recognized", "str_filenotrecogn"),
+    QT_TRANSLATE_NOOP3("CoreTexts", "This version of the document is not supported",
+                       "str_versionisnotsupported"),
 };
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "shell/product_info.h"
 #include "shell/view_state.h"
 #include "text/program_version.h"
+#include "text/strings.h"
 #include "whois/whois_servers.h"
 #include "window/about_box.h"
 #include "window/info_bar.h"
@@ -193,10 +194,10 @@ bool TFrmMain::OpenDocument(const QString& fileName) {
     case dlSuccess:
         break;
     case dlNotRecognized:
-        showError(tr("File is not recognized"));
+        showError(qText(Text(Str::filenotrecogn)));
         break;
     case dlVersionNotSupported:
-        showError(tr("This version of the document is not supported"));
+        showError(qText(Text(Str::versionisnotsupported)));
         break;
     default:
         showError(qText(error));
