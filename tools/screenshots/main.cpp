@@ -3,6 +3,7 @@
 // with QWidget::grab once the window has been laid out and painted.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -25,9 +26,12 @@ namespace {
 
 QString outDir;
 
+// Lets layouts, paints and two turns of the window's 100 ms update pass happen.
 void settle() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
         QApplication::sendPostedEvents();
     }
 }

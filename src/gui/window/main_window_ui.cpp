@@ -227,8 +227,13 @@ void TFrmMain::createToolBar() {
 void TFrmMain::createStatusBars() {
     for (size_t i = 0; i < SttsBr.size(); ++i) {
         SttsBr[i] = new QLabel(this);
-        SttsBr[i]->setFixedWidth(kStatusPanelWidths[i]);
-        statusBar()->addWidget(SttsBr[i]);
+        const bool last = i + 1 == SttsBr.size();
+        // The last panel takes the rest of the bar, so a long count is never cut.
+        if (last)
+            SttsBr[i]->setMinimumWidth(kStatusPanelWidths[i]);
+        else
+            SttsBr[i]->setFixedWidth(kStatusPanelWidths[i]);
+        statusBar()->addWidget(SttsBr[i], last ? 1 : 0);
     }
 }
 
