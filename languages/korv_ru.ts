@@ -1040,6 +1040,114 @@
         <source>Performed</source>
         <translation>Выполнено</translation>
     </message>
+    <message>
+        <source>Data export...</source>
+        <translation>Экспорт данных...</translation>
+    </message>
+    <message>
+        <source>Save the domains list with parameters</source>
+        <translation>Сохранить список доменов с параметрами</translation>
+    </message>
+    <message>
+        <source>Domain card...</source>
+        <translation>Карточка домена...</translation>
+    </message>
+    <message>
+        <source>Domain information card</source>
+        <translation>Информационная карточка домена</translation>
+    </message>
+    <message>
+        <source>Add domains...</source>
+        <translation>Добавить домены...</translation>
+    </message>
+    <message>
+        <source>Add domains to the list</source>
+        <translation>Добавить домены в список</translation>
+    </message>
+    <message>
+        <source>Remove dublicates</source>
+        <translation>Удалить дубликаты</translation>
+    </message>
+    <message>
+        <source>To remove a duplicates</source>
+        <translation>Удалить повторяющиеся домены</translation>
+    </message>
+    <message>
+        <source>As comma delimited list</source>
+        <translation>Списком через запятую</translation>
+    </message>
+    <message>
+        <source>As punycode presence</source>
+        <translation>В виде punycode</translation>
+    </message>
+    <message>
+        <source>Reset &quot;ban&quot; list</source>
+        <translation>Сбросить список &quot;бана&quot;</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Параметры...</translation>
+    </message>
+    <message>
+        <source>Program options</source>
+        <translation>Параметры программы</translation>
+    </message>
+    <message>
+        <source>Edit columns...</source>
+        <translation>Настроить колонки...</translation>
+    </message>
+    <message>
+        <source>Select visible columns</source>
+        <translation>Выбрать видимые колонки</translation>
+    </message>
+    <message>
+        <source>Save columns by default...</source>
+        <translation>Сохранить колонки по умолчанию...</translation>
+    </message>
+    <message>
+        <source>Save columns by default</source>
+        <translation>Сохранить колонки по умолчанию</translation>
+    </message>
+    <message>
+        <source>Select domains by state</source>
+        <translation>Выделить домены по состоянию</translation>
+    </message>
+    <message>
+        <source>Set group</source>
+        <translation>Назначить группу</translation>
+    </message>
+    <message>
+        <source>Set a group for the selected domains</source>
+        <translation>Назначить группу выделенным доменам</translation>
+    </message>
+    <message>
+        <source>Go to...</source>
+        <translation>Перейти...</translation>
+    </message>
+    <message>
+        <source>Copy options</source>
+        <translation>Параметры копирования</translation>
+    </message>
+    <message>
+        <source>Ban list is empty</source>
+        <translation>Список бана пуст</translation>
+    </message>
+    <message>
+        <source>Clear ban list</source>
+        <translation>Очистить список бана</translation>
+    </message>
+    <message>
+        <source>Plain text files (*.txt)</source>
+        <translation>Текстовые файлы (*.txt)</translation>
+    </message>
+    <message>
+        <source>Delimited text files (*.csv)</source>
+        <translation>Текстовые файлы с разделителями (*.csv)</translation>
+    </message>
+    <message>
+        <source>Save columns settings are default for all new projects?</source>
+        <translation>Сохранить настройки колонок по умолчанию для всех новых проектов?</translation>
+    </message>
 </context>
 <context>
     <name>korv::ZonesFrame</name>

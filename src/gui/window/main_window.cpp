@@ -182,6 +182,8 @@ void TFrmMain::ResetDocument() {
     SetCurrentFileName({});
     buildColumns();
     documentChanged_ = false;
+    BuildGroupMenus();
+    BuildGotoMenus();
 }
 
 bool TFrmMain::OpenDocument(const QString& fileName) {
@@ -204,6 +206,7 @@ bool TFrmMain::OpenDocument(const QString& fileName) {
         break;
     }
     groupNames_ = list_->GroupNames();
+    BuildGroupMenus();
     buildColumns();
     model_->RefreshAllRows();
     SetCurrentFileName(fileName);

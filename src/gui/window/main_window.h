@@ -28,6 +28,8 @@ class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
 class QTreeView;
+class InputNamesDialog;
+class ExportOptionsDialog;
 
 namespace korv {
 
@@ -86,6 +88,21 @@ public:
     void SetPaused(bool paused);
     void ShowScanOverNotice();
 
+    // --- List commands ---
+    void OpenDomainCard();
+    void DeleteDuplicates();
+    // Adds the rows whose state field equals `state` (as 8-bit values) to the selection.
+    void SelectByState(int state);
+    void SetGroupOfSelection(int group);
+    void GotoSource(int source);
+    void ResetBanList();
+    void BuildStateMenus();
+    void BuildGroupMenus();
+    void BuildGotoMenus();
+    QMenu* StateMenu() const { return miEditSelectByState; }
+    QMenu* GroupMenu() const { return miEditGroup; }
+    QMenu* GotoMenu() const { return miToolsGoto; }
+
     // --- Window ---
     void HideWindow();
     void ShowWindow();
@@ -135,6 +152,17 @@ public:
     QAction* ActnDmnGenByMask = nullptr;
     QAction* ActnHlpHelp = nullptr;
     QAction* ActnHlpAbout = nullptr;
+    QAction* ActnFlExport = nullptr;
+    QAction* ActnEditCard = nullptr;
+    QAction* ActnEditGroup = nullptr;
+    QAction* ActnEditAdd = nullptr;
+    QAction* ActnEditDeleteDublicates = nullptr;
+    QAction* ActnCopyComma = nullptr;
+    QAction* ActnCopyPunycode = nullptr;
+    QAction* ActnResetBannedSlots = nullptr;
+    QAction* ActnOptnsOptions = nullptr;
+    QAction* ActnVwEditColumns = nullptr;
+    QAction* ActnSaveColumnsAsDefault = nullptr;
 
 signals:
     void scanOverNoticeShown();
@@ -172,10 +200,20 @@ private:
     void runNameGenerator(bool byMask);
     void openUrl(const QString& url);
     void showAbout();
+    void createCommandActions();
+    void createSubMenus();
+    void updateCommandActions(bool busy, bool hasRows, int selected);
+    void addDomainsWithDialog();
+    void exportWithDialog();
+    void optionsCommand();
+    void editColumns();
+    void saveColumnsAsDefault();
+    QString copyText(int viewRow) const;
 
     QAction* newAction(const QString& caption, const QString& hint, const QIcon& icon = {});
     QString askSaveName();
     std::vector<int> selectedViewRows() const;
+    int selectedRowCountUpToTwo() const;
     void rebuildRecentMenu();
     void addRecentFile(const QString& fileName);
     void buildColumns();
@@ -224,6 +262,15 @@ private:
     QMenu* miFileOpenRecent = nullptr;
     QActionGroup* viewStyleGroup_ = nullptr;
     QTimer* IdlTmr = nullptr;
+    QMenu* miEditSelectByState = nullptr;
+    QMenu* mipppSelecteByState = nullptr;
+    QMenu* miEditGroup = nullptr;
+    QMenu* mipppDmnGroup = nullptr;
+    QMenu* miToolsGoto = nullptr;
+    QMenu* pppGoto = nullptr;
+    QMenu* miCopyOptions = nullptr;
+    InputNamesDialog* inputDialog_ = nullptr;
+    ExportOptionsDialog* exportDialog_ = nullptr;
 };
 
 } // namespace korv

@@ -153,9 +153,11 @@ void TFrmMain::createActions() {
     // Shortcuts work wherever the focus is in the window.
     addActions({ActnFlOpen, ActnFlSave, ActnFlExit, ActnEditCopy, ActnEditPaste, ActnEditDelete,
                 ActnEditSelectAll, ActnDmnRequestSelected, ActnDmnRequestAll, ActnHlpHelp});
+    createCommandActions();
 }
 
 void TFrmMain::createMenus() {
+    createSubMenus();
     QMenu* file = menuBar()->addMenu(tr("File"));
     file->addAction(ActnFileNew);
     file->addSeparator();
@@ -166,29 +168,45 @@ void TFrmMain::createMenus() {
     file->addAction(ActnFlSaveAs);
     file->addSeparator();
     file->addAction(ActnFlImport);
+    file->addAction(ActnFlExport);
     file->addSeparator();
     file->addAction(ActnFlExit);
 
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    edit->addAction(ActnEditCard);
+    edit->addMenu(miEditGroup);
+    edit->addSeparator();
     edit->addAction(ActnEditCopy);
     edit->addAction(ActnEditPaste);
     edit->addAction(ActnEditDelete);
     edit->addSeparator();
     edit->addAction(ActnEditSelectAll);
+    edit->addMenu(miEditSelectByState);
+    edit->addSeparator();
+    edit->addAction(ActnEditAdd);
+    edit->addSeparator();
+    edit->addAction(ActnEditDeleteDublicates);
 
     QMenu* scan = menuBar()->addMenu(tr("Scan"));
     scan->addActions({ActnDmnRequestSelected, ActnDmnRequestUnknown, ActnDmnRequestAll,
                       ActnDmnPaused, ActnDmnStop});
 
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
+    tools->addMenu(miToolsGoto);
+    tools->addAction(ActnOptnsOptions);
     tools->addAction(ActnNameGenerator);
     tools->addAction(ActnDmnGenByMask);
+    tools->addSeparator();
+    tools->addAction(ActnResetBannedSlots);
 
     QMenu* view = menuBar()->addMenu(tr("View"));
     view->addAction(ActnVwHide);
     view->addSeparator();
     view->addAction(ActnVwDomainList);
     view->addAction(ActnVwDomainReport);
+    view->addSeparator();
+    view->addAction(ActnVwEditColumns);
+    view->addAction(ActnSaveColumnsAsDefault);
 
     QMenu* help = menuBar()->addMenu(tr("Help"));
     help->addAction(ActnHlpHelp);
@@ -197,14 +215,23 @@ void TFrmMain::createMenus() {
     PppMnDmnLst = new QMenu(this);
     PppMnDmnLst->addAction(ActnDmnRequestSelected);
     PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addAction(ActnEditCard);
     PppMnDmnLst->addAction(ActnEditCopy);
+    PppMnDmnLst->addMenu(miCopyOptions);
     PppMnDmnLst->addAction(ActnEditPaste);
     PppMnDmnLst->addSeparator();
     PppMnDmnLst->addAction(ActnEditSelectAll);
+    PppMnDmnLst->addMenu(mipppSelecteByState);
     PppMnDmnLst->addSeparator();
     PppMnDmnLst->addAction(ActnEditDelete);
     PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addMenu(mipppDmnGroup);
     PppMnDmnLst->addAction(ActnNameGenerator);
+    PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addMenu(pppGoto);
+    PppMnDmnLst->addSeparator();
+    PppMnDmnLst->addAction(ActnVwEditColumns);
+    PppMnDmnLst->addAction(ActnSaveColumnsAsDefault);
 }
 
 void TFrmMain::createToolBar() {
@@ -214,10 +241,12 @@ void TFrmMain::createToolBar() {
     bar->addSeparator();
     bar->addActions({ActnEditCopy, ActnEditPaste});
     bar->addSeparator();
-    bar->addAction(ActnEditDelete);
+    bar->addActions({ActnEditCard, ActnEditAdd, ActnEditDelete});
     bar->addSeparator();
     bar->addActions({ActnDmnRequestSelected, ActnDmnRequestUnknown, ActnDmnRequestAll,
                      ActnDmnPaused, ActnDmnStop});
+    bar->addSeparator();
+    bar->addAction(ActnOptnsOptions);
     bar->addSeparator();
     bar->addActions({ActnVwDomainList, ActnVwDomainReport});
     bar->addSeparator();
@@ -279,6 +308,16 @@ std::vector<int> TFrmMain::selectedViewRows() const {
     return rows;
 }
 
+// Run on every update pass: counts ranges, not rows, so a large selection costs nothing.
+int TFrmMain::selectedRowCountUpToTwo() const {
+    int firstRow = -1;
+    for (const QItemSelectionRange& range : LstVwReport->selectionModel()->selection()) {
+        if (range.height() > 1 || (firstRow >= 0 && range.top() != firstRow)) return 2;
+        firstRow = range.top();
+    }
+    return firstRow >= 0 ? 1 : 0;
+}
+
 std::vector<int> TFrmMain::SelectedRows() const {
     std::vector<int> rows;
     for (int view : selectedViewRows())
@@ -330,19 +369,6 @@ void TFrmMain::importWithDialog() {
     if (!fileName.isEmpty()) ImportDomainList(fileName);
 }
 
-void TFrmMain::copySelection() {
-    const std::vector<int> rows = selectedViewRows();
-    if (rows.empty()) return;
-    if (rows.size() == 1) {
-        QApplication::clipboard()->setText(model_->index(rows.front(), 0).data().toString());
-        return;
-    }
-    QString text;
-    for (int row : rows)
-        text += model_->index(row, 0).data().toString() + QStringLiteral("\r\n");
-    QApplication::clipboard()->setText(text);
-}
-
 void TFrmMain::pasteFromClipboard() {
     PasteDomains(QApplication::clipboard()->text());
 }
@@ -380,6 +406,7 @@ void TFrmMain::UpdateActions() {
     ActnDmnPaused->setEnabled(busy);
     ActnDmnPaused->setChecked(control_->Paused());
     ActnDmnStop->setEnabled(busy);
+    updateCommandActions(busy, hasRows, selectedRowCountUpToTwo());
     updateStatusBar();
 }
 

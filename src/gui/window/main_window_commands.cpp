@@ -1,0 +1,329 @@
+// The main window's list commands: the domain card, adding, duplicates, export, options,
+// columns, copy options, the ban list and the state, group and "Go to..." sub-menus.
+
+#include <algorithm>
+#include <string_view>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTreeView>
+#include <QUrl>
+
+#include "app/column_settings.h"
+#include "app/group_file.h"
+#include "app/options.h"
+#include "dialogs/columns_dialog.h"
+#include "dialogs/domain_card.h"
+#include "dialogs/export_options_dialog.h"
+#include "dialogs/input_names_dialog.h"
+#include "dialogs/options_dialog.h"
+#include "engine/scan_manager.h"
+#include "generators/generator_launch.h"
+#include "list/domain_list_model.h"
+#include "list/state_images.h"
+#include "model/domain_items.h"
+#include "model/field_defs.h"
+#include "model/field_types.h"
+#include "model/list_export.h"
+#include "model/list_import.h"
+#include "namegen/mask_keys.h"
+#include "settings/ini_file.h"
+#include "shell/product_info.h"
+#include "text/strings.h"
+#include "window/main_window.h"
+
+namespace korv {
+namespace {
+
+constexpr int kDomainStateCount = 8;
+constexpr int kRequestCodeCount = 7; // -1 .. -7 in the state sub-menu
+
+QString fromStd(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+void TFrmMain::createCommandActions() {
+    ActnFlExport = newAction(tr("Data export..."), tr("Save the domains list with parameters"));
+    connect(ActnFlExport, &QAction::triggered, this, &TFrmMain::exportWithDialog);
+    ActnEditCard = newAction(tr("Domain card..."), tr("Domain information card"));
+    connect(ActnEditCard, &QAction::triggered, this, &TFrmMain::OpenDomainCard);
+    ActnEditAdd = newAction(tr("Add domains..."), tr("Add domains to the list"));
+    ActnEditAdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(ActnEditAdd, &QAction::triggered, this, &TFrmMain::addDomainsWithDialog);
+    ActnEditDeleteDublicates = newAction(tr("Remove dublicates"), tr("To remove a duplicates"));
+    connect(ActnEditDeleteDublicates, &QAction::triggered, this, &TFrmMain::DeleteDuplicates);
+    ActnCopyComma = newAction(tr("As comma delimited list"), {});
+    ActnCopyComma->setCheckable(true);
+    ActnCopyPunycode = newAction(tr("As punycode presence"), {});
+    ActnCopyPunycode->setCheckable(true);
+    ActnResetBannedSlots = newAction(tr("Reset \"ban\" list"), {});
+    connect(ActnResetBannedSlots, &QAction::triggered, this, &TFrmMain::ResetBanList);
+    ActnOptnsOptions = newAction(tr("Options..."), tr("Program options"));
+    connect(ActnOptnsOptions, &QAction::triggered, this, &TFrmMain::optionsCommand);
+    ActnVwEditColumns = newAction(tr("Edit columns..."), tr("Select visible columns"));
+    connect(ActnVwEditColumns, &QAction::triggered, this, &TFrmMain::editColumns);
+    ActnSaveColumnsAsDefault =
+        newAction(tr("Save columns by default..."), tr("Save columns by default"));
+    connect(ActnSaveColumnsAsDefault, &QAction::triggered, this, &TFrmMain::saveColumnsAsDefault);
+    addActions({ActnEditAdd});
+
+    connect(LstVwReport, &QAbstractItemView::doubleClicked, this, &TFrmMain::OpenDomainCard);
+    connect(LstVwList, &QAbstractItemView::doubleClicked, this, &TFrmMain::OpenDomainCard);
+}
+
+void TFrmMain::createSubMenus() {
+    miEditSelectByState = new QMenu(tr("Select domains by state"), this);
+    mipppSelecteByState = new QMenu(tr("Select domains by state"), this);
+    miEditGroup = new QMenu(tr("Set group"), this);
+    mipppDmnGroup = new QMenu(tr("Set group"), this);
+    ActnEditGroup = miEditGroup->menuAction();
+    for (QMenu* menu : {miEditGroup, mipppDmnGroup}) {
+        menu->menuAction()->setStatusTip(tr("Set a group for the selected domains"));
+        menu->menuAction()->setToolTip(tr("Set a group for the selected domains"));
+    }
+    miToolsGoto = new QMenu(tr("Go to..."), this);
+    pppGoto = new QMenu(tr("Go to..."), this);
+    miCopyOptions = new QMenu(tr("Copy options"), this);
+    miCopyOptions->addActions({ActnCopyComma, ActnCopyPunycode});
+    BuildStateMenus();
+}
+
+void TFrmMain::updateCommandActions(bool busy, bool hasRows, int selected) {
+    ActnFlExport->setEnabled(hasRows);
+    ActnEditCard->setEnabled(selected == 1);
+    miEditGroup->menuAction()->setEnabled(selected > 0);
+    mipppDmnGroup->menuAction()->setEnabled(selected > 0);
+    ActnEditAdd->setEnabled(!busy);
+    ActnEditDeleteDublicates->setEnabled(hasRows && !busy);
+}
+
+// --- Copy ---
+
+QString TFrmMain::copyText(int viewRow) const {
+    if (ActnCopyPunycode->isChecked())
+        return fromStd(list_->FullNameAce(model_->ListRow(viewRow)));
+    return model_->index(viewRow, 0).data().toString();
+}
+
+void TFrmMain::copySelection() {
+    const std::vector<int> rows = selectedViewRows();
+    if (rows.empty()) return;
+    if (rows.size() == 1) {
+        QApplication::clipboard()->setText(copyText(rows.front()));
+        return;
+    }
+    const QString separator =
+        ActnCopyComma->isChecked() ? QStringLiteral(", ") : QStringLiteral("\r\n");
+    QString text;
+    for (int row : rows)
+        text += copyText(row) + separator;
+    QApplication::clipboard()->setText(text);
+}
+
+// --- Row commands ---
+
+void TFrmMain::OpenDomainCard() {
+    const std::vector<int> rows = selectedViewRows();
+    if (rows.empty()) return;
+    const int row = model_->ListRow(rows.front());
+    if (DomainCard::ExecuteDomainCard(*list_, *manager_, row, IsBusy(), this))
+        model_->RefreshRow(row);
+}
+
+void TFrmMain::addDomainsWithDialog() {
+    if (IsBusy()) return;
+    if (!inputDialog_) {
+        inputDialog_ = new InputNamesDialog(this);
+        inputDialog_->setNameGenerator([this](QWidget* parent) {
+            return RunNameGenerator(parent, MaskKeysPathBeside(startup_.settingsPath),
+                                    NameGeneratorMode::keywords);
+        });
+    }
+    std::vector<std::string> lines;
+    if (!inputDialog_->InputDomainsList(lines)) return;
+    if (!StopScanBeforeChangingList()) return;
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    AddDomains(AddDomainsFromLines(views));
+}
+
+void TFrmMain::DeleteDuplicates() {
+    if (IsBusy()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    list_->DeleteRows(list_->DuplicateRowsToDelete());
+    QApplication::restoreOverrideCursor();
+}
+
+void TFrmMain::SelectByState(int state) {
+    if (list_->SourceCount() == 0) return;
+    const int field = list_->SourceStateField(0);
+    QItemSelection selection;
+    const int count = model_->rowCount();
+    for (int view = 0; view < count; ++view) {
+        const int64_t value = list_->GetValue(model_->ListRow(view), field).toInt();
+        if (int8_t(value) == int8_t(state))
+            selection.select(model_->index(view, 0),
+                             model_->index(view, model_->columnCount() - 1));
+    }
+    LstVwReport->selectionModel()->select(selection, QItemSelectionModel::Select |
+                                                         QItemSelectionModel::Rows);
+}
+
+void TFrmMain::SetGroupOfSelection(int group) {
+    for (int row : SelectedRows()) {
+        list_->SetValue(row, TDomainItems::kGroupField, TValue(int32_t(group)));
+        model_->RefreshRow(row);
+    }
+}
+
+void TFrmMain::GotoSource(int source) {
+    const std::vector<int> rows = selectedViewRows();
+    if (rows.empty() || source >= manager_->SourceCount()) return;
+    QString url = fromStd(manager_->Source(source).GetWebLookupUrl());
+    url.replace(QStringLiteral("%DN%"), fromStd(list_->FullNameAce(model_->ListRow(rows.front()))));
+    openUrl(url);
+}
+
+// --- Sub-menus ---
+
+void TFrmMain::BuildStateMenus() {
+    for (QMenu* menu : {miEditSelectByState, mipppSelecteByState}) {
+        menu->clear();
+        for (int state = 0; state < kDomainStateCount; ++state)
+            menu->addAction(StateIcon(StateImageOf(state)), fromStd(DomainStateText(state)), this,
+                            [this, state] { SelectByState(state); });
+        menu->addSeparator();
+        for (int code = 1; code <= kRequestCodeCount; ++code) {
+            const auto text = Str(int(Str::mircnotavail) + code - 1);
+            menu->addAction(StateIcon(siNoState), fromStd(Text(text)), this,
+                            [this, code] { SelectByState(-code); });
+        }
+    }
+}
+
+void TFrmMain::BuildGroupMenus() {
+    for (QMenu* menu : {miEditGroup, mipppDmnGroup}) {
+        menu->clear();
+        for (size_t group = 0; group < groupNames_.size(); ++group)
+            menu->addAction(fromStd(groupNames_[group]), this,
+                            [this, group] { SetGroupOfSelection(int(group)); });
+    }
+}
+
+void TFrmMain::BuildGotoMenus() {
+    for (QMenu* menu : {miToolsGoto, pppGoto}) {
+        menu->clear();
+        for (int source = 0; source < manager_->SourceCount(); ++source)
+            menu->addAction(fromStd(manager_->Source(source).Name), this,
+                            [this, source] { GotoSource(source); });
+    }
+}
+
+// --- Ban list ---
+
+void TFrmMain::ResetBanList() {
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    if (!manager_->HasBans()) {
+        QMessageBox::information(this, title, tr("Ban list is empty"));
+        return;
+    }
+    const QString question = tr("Clear ban list") + QStringLiteral(" (") +
+                             fromStd(manager_->BannedSourceNames()) + QStringLiteral(")?");
+    if (QMessageBox::question(this, title, question, QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Ok) == QMessageBox::Ok)
+        manager_->ClearBans();
+}
+
+// --- Export ---
+
+void TFrmMain::exportWithDialog() {
+    std::string error;
+    TSaveDomainListOptions options;
+    if (!ReadSaveDomainListOptions(startup_.settingsPath, options, error)) {
+        showError(fromStd(error));
+        return;
+    }
+    if (!exportDialog_) {
+        QStringList captions;
+        for (const auto& column : list_->ColumnTable())
+            captions << fromStd(ShownCaption(column));
+        exportDialog_ = new ExportOptionsDialog(captions, this);
+    }
+    if (!exportDialog_->EditSaveDomainListOptions(options)) return;
+
+    const QString textFilter = tr("Plain text files (*.txt)");
+    const QString csvFilter = tr("Delimited text files (*.csv)");
+    QFileDialog dialog(this, tr("Save file as"), {}, textFilter + QStringLiteral(";;") + csvFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, csvFilter](const QString& f) {
+        dialog.setDefaultSuffix(f == csvFilter ? QStringLiteral("csv") : QStringLiteral("txt"));
+    });
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        std::vector<int> rows;
+        for (int view = 0; view < model_->rowCount(); ++view)
+            rows.push_back(model_->ListRow(view));
+        const std::vector<int> selected = SelectedRows();
+        const auto isSelected = [&selected](int row) {
+            return std::binary_search(selected.begin(), selected.end(), row);
+        };
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool written = ExportDomainList(*list_, options, rows, isSelected,
+                                              dialog.selectedFiles().first().toStdString(), error);
+        QApplication::restoreOverrideCursor();
+        if (!written) {
+            // A failed export keeps the settings the file was not written with.
+            showError(fromStd(error));
+            return;
+        }
+    }
+    if (!WriteSaveDomainListOptions(startup_.settingsPath, options, error))
+        showError(fromStd(error));
+}
+
+// --- Options and columns ---
+
+void TFrmMain::optionsCommand() {
+    OptionsDialog dialog(this);
+    dialog.setGroupFilePath(GroupFilePath(startup_.settingsPath));
+    dialog.LoadFormState(openSettings());
+    const bool accepted = dialog.ExecuteOptions(*list_, options_, *manager_, IsBusy());
+    {
+        IniFile ini = openSettings();
+        dialog.SaveFormState(ini);
+        ini.save();
+    }
+    if (!accepted) return;
+    SaveRecentFilesAndOptions();
+    LoadRecentFiles();
+    ReadOptions(openSettings(), options_, *manager_);
+    groupNames_ = list_->GroupNames();
+    BuildGotoMenus();
+    BuildGroupMenus();
+    model_->RefreshAllRows();
+}
+
+void TFrmMain::editColumns() {
+    ColumnsDialog dialog(this);
+    if (dialog.ExecuteColumns(list_->ColumnTable())) buildColumns();
+}
+
+void TFrmMain::saveColumnsAsDefault() {
+    if (ask(tr("Save columns settings are default for all new projects?"),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) != QMessageBox::Ok)
+        return;
+    IniFile ini = openSettings();
+    const std::vector<int> widths = currentColumnWidths();
+    SaveColumnSettings(ini, list_->ColumnTable(), widths);
+    if (!ini.save()) showError(fromStd(ini.error()));
+}
+
+} // namespace korv

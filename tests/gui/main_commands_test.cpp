@@ -1,0 +1,166 @@
+// The main window's list commands: copy and its options, removing duplicates, selecting
+// by state, the ban-list command and which commands are enabled when.
+
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTreeView>
+#include <QtTest>
+
+#include "engine/scan_control.h"
+#include "gui_test_support.h"
+#include "list/domain_list_model.h"
+#include "model/domain_items.h"
+#include "model/domain_name.h"
+
+using namespace korv;
+using namespace korv::test;
+
+namespace {
+
+void addNames(TFrmMain& window, const std::vector<std::string>& texts) {
+    TDomainArray names;
+    for (const std::string& text : texts) {
+        TDomainName name;
+        QVERIFY2(ParseDomainName(text, name), text.c_str());
+        names.push_back(name);
+    }
+    window.AddDomains(names);
+}
+
+void selectViewRows(TFrmMain& window, const std::vector<int>& rows) {
+    QItemSelectionModel* selection = window.ReportView()->selectionModel();
+    selection->clearSelection();
+    for (int row : rows)
+        selection->select(window.Model().index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QStringList captions(const TFrmMain& window) {
+    QStringList out;
+    for (int row = 0; row < window.Model().rowCount(); ++row)
+        out << window.Model().index(row, 0).data().toString();
+    return out;
+}
+
+} // namespace
+
+class MainCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void copyJoinsSelectedNames_data();
+    void copyJoinsSelectedNames();
+    void copyOfOneInternationalNameAsPunycode();
+    void removeDuplicatesKeepsTheLastOfEach();
+    void selectByStateAddsToTheSelection();
+    void banListCommandWithNoBans();
+    void enablingFollowsRowsSelectionAndBusy();
+};
+
+void MainCommandsTest::copyJoinsSelectedNames_data() {
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lines") << false << QStringLiteral("alpha.ru\r\nbeta.com\r\n");
+    QTest::newRow("comma") << true << QStringLiteral("alpha.ru, beta.com, ");
+}
+
+void MainCommandsTest::copyJoinsSelectedNames() {
+    QFETCH(bool, comma);
+    QFETCH(QString, expected);
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"alpha.ru", "beta.com", "gamma.net"});
+    selectViewRows(window, {0, 1});
+    window.ActnCopyComma->setChecked(comma);
+    window.UpdateActions();
+    window.ActnEditCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+}
+
+void MainCommandsTest::copyOfOneInternationalNameAsPunycode() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"пример.рф"});
+    selectViewRows(window, {0});
+    window.ActnCopyPunycode->setChecked(true);
+    window.ActnEditCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("xn--e1afmkfd.xn--p1ai"));
+    window.ActnCopyPunycode->setChecked(false);
+    window.ActnEditCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("пример.рф"));
+}
+
+void MainCommandsTest::removeDuplicatesKeepsTheLastOfEach() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"x.ru", "y.ru", "x.ru"});
+    window.UpdateActions();
+    QVERIFY(window.ActnEditDeleteDublicates->isEnabled());
+    window.ActnEditDeleteDublicates->trigger();
+    QCOMPARE(captions(window), (QStringList{QStringLiteral("y.ru"), QStringLiteral("x.ru")}));
+}
+
+void MainCommandsTest::selectByStateAddsToTheSelection() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru", "b.ru", "c.ru", "d.ru"});
+    TDomainItems& list = window.List();
+    const int stateField = list.SourceStateField(0);
+    list.SetValue(1, stateField, TValue(int32_t(-1)));
+    list.SetValue(3, stateField, TValue(int32_t(-1)));
+    selectViewRows(window, {0});
+
+    // Entries 0..7, a separator, then -1..-7: the first request-code entry is -1.
+    const QList<QAction*> entries = window.StateMenu()->actions();
+    QCOMPARE(entries.size(), 16);
+    QVERIFY(entries[8]->isSeparator());
+    QCOMPARE(entries[9]->text(), QStringLiteral("Information is not available - \"n/a\""));
+    entries[9]->trigger();
+    QCOMPARE(window.SelectedRows(), (std::vector<int>{0, 1, 3}));
+}
+
+void MainCommandsTest::banListCommandWithNoBans() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    MessageBoxAnswerer answerer({QMessageBox::Ok});
+    window.ActnResetBannedSlots->trigger();
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Ban list is empty")});
+}
+
+void MainCommandsTest::enablingFollowsRowsSelectionAndBusy() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    struct Expected {
+        QAction* action;
+        bool empty, oneSelected, busyTwoSelected;
+    };
+    const std::vector<Expected> table = {
+        {window.ActnFlExport, false, true, true},
+        {window.ActnEditCard, false, true, false},
+        {window.ActnEditGroup, false, true, true},
+        {window.ActnEditAdd, true, true, false},
+        {window.ActnEditDeleteDublicates, false, true, false},
+        {window.ActnOptnsOptions, true, true, true},
+        {window.ActnVwEditColumns, true, true, true},
+        {window.ActnResetBannedSlots, true, true, true},
+    };
+    window.UpdateActions();
+    for (const Expected& row : table)
+        QVERIFY2(row.action->isEnabled() == row.empty, qPrintable(row.action->text()));
+
+    addNames(window, {"a.ru", "b.ru"});
+    selectViewRows(window, {1});
+    window.UpdateActions();
+    for (const Expected& row : table)
+        QVERIFY2(row.action->isEnabled() == row.oneSelected, qPrintable(row.action->text()));
+
+    selectViewRows(window, {0, 1});
+    window.SetPaused(true);
+    window.UpdateActions();
+    for (const Expected& row : table)
+        QVERIFY2(row.action->isEnabled() == row.busyTwoSelected, qPrintable(row.action->text()));
+    window.SetPaused(false);
+}
+
+QTEST_MAIN(MainCommandsTest)
+#include "main_commands_test.moc"
