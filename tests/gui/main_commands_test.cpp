@@ -2,12 +2,15 @@
 // by state, the ban-list command and which commands are enabled when.
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTreeView>
 #include <QtTest>
 
 #include "engine/scan_control.h"
+#include <fstream>
+
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
 #include "model/domain_items.h"
@@ -47,12 +50,20 @@ QStringList captions(const TFrmMain& window) {
 
 class MainCommandsTest : public QObject {
     Q_OBJECT
+public slots:
+    void openedUrl(const QUrl& url) { openedUrls_ << url.toString(); }
+
+private:
+    QStringList openedUrls_;
+
 private slots:
     void copyJoinsSelectedNames_data();
     void copyJoinsSelectedNames();
     void copyOfOneInternationalNameAsPunycode();
     void removeDuplicatesKeepsTheLastOfEach();
     void selectByStateAddsToTheSelection();
+    void setGroupEntryGroupsEverySelectedRow();
+    void gotoEntryOpensTheFirstSelectedNameInAce();
     void banListCommandWithNoBans();
     void enablingFollowsRowsSelectionAndBusy();
 };
@@ -117,6 +128,42 @@ void MainCommandsTest::selectByStateAddsToTheSelection() {
     QCOMPARE(entries[9]->text(), QStringLiteral("Information is not available - \"n/a\""));
     entries[9]->trigger();
     QCOMPARE(window.SelectedRows(), (std::vector<int>{0, 1, 3}));
+}
+
+void MainCommandsTest::setGroupEntryGroupsEverySelectedRow() {
+    TempDir dir;
+    std::ofstream(dir.path() / "groups.dat") << "first\r\nsecond\r\n";
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru", "b.ru", "c.ru"});
+    const QList<QAction*> entries = window.GroupMenu()->actions();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[1]->text(), QStringLiteral("second"));
+    selectViewRows(window, {0, 2});
+    entries[1]->trigger();
+    const TDomainItems& list = window.List();
+    QCOMPARE(list.GetValue(0, TDomainItems::kGroupField).toInt(), 1);
+    QCOMPARE(list.GetValue(2, TDomainItems::kGroupField).toInt(), 1);
+    QVERIFY(list.GetValue(1, TDomainItems::kGroupField).toInt() != 1);
+}
+
+void MainCommandsTest::gotoEntryOpensTheFirstSelectedNameInAce() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru", "пример.рф"});
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openedUrl");
+    openedUrls_.clear();
+    const QList<QAction*> entries = window.GotoMenu()->actions();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0]->text(), QStringLiteral("Whois"));
+    entries[0]->trigger(); // nothing selected: nothing opens
+    selectViewRows(window, {1});
+    entries[0]->trigger();
+    selectViewRows(window, {0, 1});
+    entries[0]->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(openedUrls_,
+             (QStringList{QStringLiteral("https://whois.korv.app/whois/?query=xn--e1afmkfd.xn--p1ai"),
+                          QStringLiteral("https://whois.korv.app/whois/?query=a.ru")}));
 }
 
 void MainCommandsTest::banListCommandWithNoBans() {
