@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTreeView>
@@ -11,6 +12,8 @@
 #include "engine/scan_control.h"
 #include <fstream>
 
+#include "dialogs/export_options_dialog.h"
+#include "generator_test_modal.h"
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
 #include "model/domain_items.h"
@@ -64,6 +67,7 @@ private slots:
     void selectByStateAddsToTheSelection();
     void setGroupEntryGroupsEverySelectedRow();
     void gotoEntryOpensTheFirstSelectedNameInAce();
+    void exportWritesTheViewOrderAndKeepsTheSettings();
     void banListCommandWithNoBans();
     void enablingFollowsRowsSelectionAndBusy();
 };
@@ -164,6 +168,44 @@ void MainCommandsTest::gotoEntryOpensTheFirstSelectedNameInAce() {
     QCOMPARE(openedUrls_,
              (QStringList{QStringLiteral("https://whois.korv.app/whois/?query=xn--e1afmkfd.xn--p1ai"),
                           QStringLiteral("https://whois.korv.app/whois/?query=a.ru")}));
+}
+
+void MainCommandsTest::exportWritesTheViewOrderAndKeepsTheSettings() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"b.ru", "a.ru"});
+    window.UpdateActions();
+    QVERIFY(window.ActnFlExport->isEnabled());
+    const QString path = qPath(dir.path() / "out.txt");
+    korv::testing::WhenShown<ExportOptionsDialog>([](ExportOptionsDialog* dialog) {
+        korv::testing::WhenShown<QFileDialog>([](QFileDialog* files) {
+            QCOMPARE(files->windowTitle(), QStringLiteral("Save file as"));
+            files->reject();
+        });
+        dialog->accept();
+    });
+    window.ActnFlExport->trigger();
+    QVERIFY(!std::filesystem::exists(dir.path() / "out.txt"));
+    // The settings are stored even when no file was chosen.
+    QFile settings(qPath(dir.path() / "korv.ini"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("[DomainAddress]"));
+
+    korv::testing::WhenShown<ExportOptionsDialog>([path](ExportOptionsDialog* dialog) {
+        korv::testing::WhenShown<QFileDialog>([path](QFileDialog* files) {
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept(); // QFileDialog::accept is protected
+        });
+        dialog->accept();
+    });
+    window.ActnFlExport->trigger();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // One line per row, in the view's order (the name carries the stored prefix).
+    QCOMPARE(text.count("\r\n"), 2);
+    QVERIFY2(text.indexOf("b.ru") >= 0 && text.indexOf("b.ru") < text.indexOf("a.ru"),
+             text.constData());
 }
 
 void MainCommandsTest::banListCommandWithNoBans() {
