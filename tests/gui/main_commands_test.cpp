@@ -13,6 +13,8 @@
 #include <fstream>
 
 #include "dialogs/export_options_dialog.h"
+#include "dialogs/input_names_dialog.h"
+#include "dialogs/lower_case_edit.h"
 #include "generator_test_modal.h"
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
@@ -68,6 +70,7 @@ private slots:
     void setGroupEntryGroupsEverySelectedRow();
     void gotoEntryOpensTheFirstSelectedNameInAce();
     void exportWritesTheViewOrderAndKeepsTheSettings();
+    void addDomainsAppendsTheTypedNames();
     void banListCommandWithNoBans();
     void enablingFollowsRowsSelectionAndBusy();
 };
@@ -206,6 +209,19 @@ void MainCommandsTest::exportWritesTheViewOrderAndKeepsTheSettings() {
     QCOMPARE(text.count("\r\n"), 2);
     QVERIFY2(text.indexOf("b.ru") >= 0 && text.indexOf("b.ru") < text.indexOf("a.ru"),
              text.constData());
+}
+
+void MainCommandsTest::addDomainsAppendsTheTypedNames() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru"});
+    korv::testing::WhenShown<InputNamesDialog>([](InputNamesDialog* dialog) {
+        dialog->editor()->setPlainText(QStringLiteral("b.com\nnot a name\nc.net"));
+        dialog->accept();
+    });
+    window.ActnEditAdd->trigger();
+    QCOMPARE(captions(window), (QStringList{QStringLiteral("a.ru"), QStringLiteral("b.com"),
+                                            QStringLiteral("c.net")}));
 }
 
 void MainCommandsTest::banListCommandWithNoBans() {
