@@ -15,47 +15,17 @@
 #include <string>
 
 #include "generator_test_modal.h"
+#include "gui_bench_support.h"
 #include "generators/generator_launch.h"
 #include "generators/mask_dialog.h"
 #include "generators/name_generator_dialog.h"
 #include "generators/zones_frame.h"
 #include "model/domain_items.h"
 
+using korv::bench::GapMeter;
 using korv::testing::WhenShown;
 
 namespace {
-
-// Records the longest time between two turns of the event loop while it is on.
-class GapMeter {
-public:
-    GapMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-    }
-    void start() {
-        on_ = true;
-        longest_ = 0;
-        clock_.start();
-    }
-    double stop() {
-        tick();
-        on_ = false;
-        return double(longest_) / 1e6;
-    }
-
-private:
-    void tick() {
-        if (!on_) return;
-        longest_ = std::max(longest_, clock_.nsecsElapsed());
-        clock_.start();
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    bool on_ = false;
-    qint64 longest_ = 0;
-};
 
 QString Words(const char* stem, int count) {
     QStringList words;

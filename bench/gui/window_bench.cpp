@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeView>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "engine/dispatcher.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
+#include "gui_bench_support.h"
 #include "list/domain_list_model.h"
 #include "model/document_file.h"
 #include "model/domain_codes.h"
@@ -30,32 +30,9 @@
 
 using namespace korv;
 using namespace korv::test;
+using namespace korv::bench;
 
 namespace {
-
-double seconds(const QElapsedTimer& clock) {
-    return double(clock.nsecsElapsed()) / 1e9;
-}
-
-// Lets the views lay out and paint what the step changed.
-void settle() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-std::string nameLines(int rows, const char* stem) {
-    static const char* const zones[] = {"ru", "com", "net", "org", "msk.ru"};
-    std::string text;
-    text.reserve(size_t(rows) * 20);
-    for (int i = 0; i < rows; ++i) {
-        text += stem;
-        text += std::to_string(i);
-        text += '.';
-        text += zones[i % 5];
-        text += '\n';
-    }
-    return text;
-}
 
 // A document whose rows carry scan results, so the states sort into groups.
 std::string writeDocument(const TempDir& dir, int rows) {
@@ -110,28 +87,6 @@ double clickHeader(TFrmMain& window, int column) {
     return seconds(clock);
 }
 
-// Records the longest time between two turns of the event loop.
-class GapMeter {
-public:
-    GapMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        timer_.start();
-        clock_.start();
-    }
-    double longestMs() const { return double(longest_) / 1e6; }
-
-private:
-    void tick() {
-        longest_ = std::max(longest_, clock_.nsecsElapsed());
-        clock_.start();
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 longest_ = 0;
-};
-
 void scanGap(const TempDir& dir, int names) {
     TempDir replies;
     replies.write("default.ru", "No entries found for the selected source(s).\r\n");
@@ -149,6 +104,7 @@ void scanGap(const TempDir& dir, int names) {
     settle();
 
     GapMeter meter;
+    meter.start();
     QElapsedTimer clock;
     clock.start();
     bool over = false;
@@ -164,7 +120,7 @@ void scanGap(const TempDir& dir, int names) {
         if (window.List().getInt(row, window.List().SourceStateField(0)) >= 0) ++answered;
     std::printf("scan of %d names: %.1f s, %d answered, at most %d workers at once, "
                 "longest event-loop gap %.1f ms\n",
-                names, seconds(clock), answered, mostWorkers, meter.longestMs());
+                names, seconds(clock), answered, mostWorkers, meter.stop());
     SetRateLimitTimeScale(1.0);
 }
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "model/idn.h"
@@ -456,16 +455,36 @@ void TDomainItems::markDeleted(int row) {
     resetCells(row);
 }
 
+// Rows are sorted by a hash of their caption instead of being put into a map of
+// captions: no node per row, and captions are compared only where hashes meet.
 std::vector<int> TDomainItems::DuplicateRowsToDelete() const {
+    struct Keyed {
+        size_t hash;
+        int row;
+    };
     const int count = RowCount();
-    std::unordered_map<std::string, int> lastRowOf;
-    lastRowOf.reserve(size_t(count));
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        if (!IsDeleted(row)) keyed.push_back({std::hash<std::string>{}(FullName(row)), row});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.row < b.row;
+    });
     std::vector<int> duplicates;
-    for (int row = count - 1; row >= 0; --row) {
-        if (IsDeleted(row)) continue;
-        if (!lastRowOf.try_emplace(FullName(row), row).second) duplicates.push_back(row);
+    std::vector<std::pair<std::string, int>> captions;
+    for (size_t first = 0, end; first < keyed.size(); first = end) {
+        for (end = first + 1; end < keyed.size() && keyed[end].hash == keyed[first].hash; ++end) {
+        }
+        if (end - first == 1) continue;
+        captions.clear();
+        for (size_t i = first; i < end; ++i)
+            captions.emplace_back(FullName(keyed[i].row), keyed[i].row);
+        // Equal captions end up side by side, in row order: all but the last go.
+        std::sort(captions.begin(), captions.end());
+        for (size_t i = 0; i + 1 < captions.size(); ++i)
+            if (captions[i].first == captions[i + 1].first) duplicates.push_back(captions[i].second);
     }
-    std::reverse(duplicates.begin(), duplicates.end());
+    std::sort(duplicates.begin(), duplicates.end());
     return duplicates;
 }
 

@@ -208,11 +208,12 @@ private:
     void optionsCommand();
     void editColumns();
     void saveColumnsAsDefault();
-    QString copyText(int viewRow) const;
+    std::string copyName(int listRow) const;
 
     QAction* newAction(const QString& caption, const QString& hint, const QIcon& icon = {});
     QString askSaveName();
     std::vector<int> selectedViewRows() const;
+    void selectViewRows(const std::vector<char>& chosen);
     int selectedRowCountUpToTwo() const;
     void rebuildRecentMenu();
     void addRecentFile(const QString& fileName);

@@ -108,25 +108,27 @@ void TFrmMain::updateCommandActions(bool busy, bool hasRows, int selected) {
 
 // --- Copy ---
 
-QString TFrmMain::copyText(int viewRow) const {
-    if (ActnCopyPunycode->isChecked())
-        return fromStd(list_->FullNameAce(model_->ListRow(viewRow)));
-    return model_->index(viewRow, 0).data().toString();
+std::string TFrmMain::copyName(int listRow) const {
+    return ActnCopyPunycode->isChecked() ? list_->FullNameAce(listRow) : list_->FullName(listRow);
 }
 
+// The whole text is built as one UTF-8 string and converted once: a million rows copy
+// in well under a second.
 void TFrmMain::copySelection() {
     const std::vector<int> rows = selectedViewRows();
     if (rows.empty()) return;
     if (rows.size() == 1) {
-        QApplication::clipboard()->setText(copyText(rows.front()));
+        QApplication::clipboard()->setText(fromStd(copyName(model_->ListRow(rows.front()))));
         return;
     }
-    const QString separator =
-        ActnCopyComma->isChecked() ? QStringLiteral(", ") : QStringLiteral("\r\n");
-    QString text;
-    for (int row : rows)
-        text += copyText(row) + separator;
-    QApplication::clipboard()->setText(text);
+    const std::string_view separator = ActnCopyComma->isChecked() ? ", " : "\r\n";
+    std::string text;
+    text.reserve(rows.size() * 24);
+    for (int row : rows) {
+        text += copyName(model_->ListRow(row));
+        text += separator;
+    }
+    QApplication::clipboard()->setText(fromStd(text));
 }
 
 // --- Row commands ---
@@ -165,16 +167,37 @@ void TFrmMain::DeleteDuplicates() {
 void TFrmMain::SelectByState(int state) {
     if (list_->SourceCount() == 0) return;
     const int field = list_->SourceStateField(0);
-    QItemSelection selection;
     const int count = model_->rowCount();
+    std::vector<char> chosen(size_t(count), 0);
+    for (const QItemSelectionRange& range : LstVwReport->selectionModel()->selection())
+        std::fill(chosen.begin() + range.top(), chosen.begin() + range.bottom() + 1, 1);
+    bool added = false;
     for (int view = 0; view < count; ++view) {
+        if (chosen[size_t(view)]) continue;
         const int64_t value = list_->GetValue(model_->ListRow(view), field).toInt();
-        if (int8_t(value) == int8_t(state))
-            selection.select(model_->index(view, 0),
-                             model_->index(view, model_->columnCount() - 1));
+        if (int8_t(value) == int8_t(state)) chosen[size_t(view)] = added = true;
     }
-    LstVwReport->selectionModel()->select(selection, QItemSelectionModel::Select |
-                                                         QItemSelectionModel::Rows);
+    if (added) selectViewRows(chosen);
+}
+
+// Qt compares an old and a new selection range by range, which takes quadratic time
+// when both hold many ranges: the selection is cleared first and then set as the runs
+// of chosen rows.
+void TFrmMain::selectViewRows(const std::vector<char>& chosen) {
+    const int count = int(chosen.size());
+    const int lastColumn = model_->columnCount() - 1;
+    QItemSelection selection;
+    for (int first = 0; first < count; ++first) {
+        if (!chosen[size_t(first)]) continue;
+        int last = first;
+        while (last + 1 < count && chosen[size_t(last + 1)])
+            ++last;
+        selection.append(QItemSelectionRange(model_->index(first, 0), model_->index(last, lastColumn)));
+        first = last;
+    }
+    QItemSelectionModel* selectionModel = LstVwReport->selectionModel();
+    selectionModel->clearSelection();
+    selectionModel->select(selection, QItemSelectionModel::Select);
 }
 
 void TFrmMain::SetGroupOfSelection(int group) {

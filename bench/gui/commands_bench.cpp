@@ -1,0 +1,110 @@
+// The list commands on a million rows in the real window, offscreen: select all, copy
+// all, delete 100,000 selected rows (scattered and in one block), paste 100,000 names
+// and remove duplicates, each triggered through its action as a user would. Prints one
+// line per command with its time, the event loop's catching up included.
+//
+//   commands_bench [rows, default 1000000]
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gui_bench_support.h"
+#include "list/domain_list_model.h"
+#include "model/domain_codes.h"
+#include "model/domain_items.h"
+#include "support/temp_dir.h"
+#include "window/main_window.h"
+
+using namespace korv;
+using namespace korv::bench;
+
+namespace {
+
+// The window enables its actions on its 100 ms tick; the bench does not wait for it.
+double timed(TFrmMain& window, QAction* action) {
+    window.UpdateActions();
+    QElapsedTimer clock;
+    clock.start();
+    action->trigger();
+    settle();
+    return seconds(clock);
+}
+
+// Marks every `step`-th row with the state "No response" and selects those rows through
+// the state menu's entry, as a user would pick out scattered rows.
+double selectEveryRow(TFrmMain& window, int step) {
+    TDomainItems& list = window.List();
+    const int stateField = list.SourceStateField(0);
+    for (int view = 0; view < window.Model().rowCount(); view += step)
+        list.SetValue(window.Model().ListRow(view), stateField, TValue(int32_t(rcErrNotAccess)));
+    window.ReportView()->selectionModel()->clearSelection();
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    window.SelectByState(rcErrNotAccess);
+    settle();
+    return seconds(clock);
+}
+
+// One block of `count` rows from `first`.
+void selectBlock(TFrmMain& window, int first, int count) {
+    DomainListModel& model = window.Model();
+    const QItemSelection block(model.index(first, 0),
+                               model.index(first + count - 1, model.columnCount() - 1));
+    window.ReportView()->selectionModel()->select(block, QItemSelectionModel::ClearAndSelect);
+    settle();
+}
+
+void report(const char* what, double time, const TFrmMain& window) {
+    std::printf("%-44s %7.3f s  (%d rows after)\n", what, time, window.Model().rowCount());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(200000, std::atoi(argv[1])) : 1000000;
+    const int batch = 100000;
+    korv::test::TempDir dir;
+    StartupOptions options;
+    options.settingsPath = (dir.path() / "korv.ini").string();
+    options.trayAvailable = false;
+    options.fetchInfo = false;
+    TFrmMain window(options);
+    window.resize(1000, 700);
+    window.show();
+    settle();
+
+    QElapsedTimer clock;
+    clock.start();
+    window.PasteDomains(QString::fromStdString(nameLines(rows, "row")));
+    settle();
+    report("set-up: the list filled", seconds(clock), window);
+
+    report("select all", timed(window, window.ActnEditSelectAll), window);
+    const double copy = timed(window, window.ActnEditCopy);
+    report("copy all", copy, window);
+    std::printf("%-44s %7lld characters\n", "  clipboard", qint64(QApplication::clipboard()->text().size()));
+
+    report("select 100,000 scattered rows by state", selectEveryRow(window, rows / batch), window);
+    report("delete 100,000 scattered selected rows", timed(window, window.ActnEditDelete), window);
+    selectBlock(window, window.Model().rowCount() / 2, batch);
+    report("delete 100,000 selected rows in one block", timed(window, window.ActnEditDelete), window);
+
+    // Names that are in the list already, so that the duplicates have work to do.
+    QApplication::clipboard()->setText(QString::fromStdString(nameLines(batch, "row")));
+    settle();
+    report("paste 100,000 names", timed(window, window.ActnEditPaste), window);
+    report("remove duplicates", timed(window, window.ActnEditDeleteDublicates), window);
+    return 0;
+}
