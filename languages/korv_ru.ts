@@ -1148,6 +1148,14 @@
         <source>Save columns settings are default for all new projects?</source>
         <translation>Сохранить настройки колонок по умолчанию для всех новых проектов?</translation>
     </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Текстовые файлы (*.txt)</translation>
+    </message>
+    <message>
+        <source>All file types (*.*)</source>
+        <translation>Все типы файлов (*.*)</translation>
+    </message>
 </context>
 <context>
     <name>korv::ZonesFrame</name>

@@ -148,6 +148,22 @@ void OptionsDialog::createFrames(korv::TScanManager& manager) {
         }
         frames_.push_back(frame);
     }
+    placeFramesInTabOrder();
+}
+
+// Frames are made after the dialog's own controls and would come after OK and Cancel
+// in the focus chain; they belong between the source list and the thread count.
+void OptionsDialog::placeFramesInTabOrder() {
+    QWidget* previous = sources_;
+    for (SourceOptionsFrame* frame : frames_) {
+        if (!frame) continue;
+        for (QWidget* control : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!(control->focusPolicy() & Qt::TabFocus)) continue;
+            setTabOrder(previous, control);
+            previous = control;
+        }
+    }
+    setTabOrder(previous, threads_);
 }
 
 void OptionsDialog::destroyFrames() {

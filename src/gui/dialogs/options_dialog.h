@@ -56,6 +56,7 @@ private:
     void setReadOnly(bool readOnly);
     void createFrames(korv::TScanManager& manager);
     void destroyFrames();
+    void placeFramesInTabOrder();
     void showSourceFrame(int source);
     void takeOver(korv::TDomainItems& list, korv::TOptionsRec& options, korv::TScanManager& manager);
     std::vector<std::string> groupLines() const;

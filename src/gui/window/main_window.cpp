@@ -108,6 +108,9 @@ void TFrmMain::createViews() {
     model_ = new DomainListModel(*list_, this);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &TFrmMain::markChanged);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &TFrmMain::markChanged);
+    // Deleting rows spread over the list resets the model instead of removing them run
+    // by run; opening and emptying a list clear the mark again afterwards.
+    connect(model_, &QAbstractItemModel::modelReset, this, &TFrmMain::markChanged);
     connect(model_, &QAbstractItemModel::dataChanged, this, &TFrmMain::markChanged);
 
     LstVwReport = new QTreeView(this);

@@ -365,7 +365,10 @@ void TFrmMain::saveAsCommand() {
 }
 
 void TFrmMain::importWithDialog() {
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Domains list import..."));
+    const QString filters = tr("Text files (*.txt)") + QStringLiteral(";;") +
+                            tr("Delimited text files (*.csv)") + QStringLiteral(";;") +
+                            tr("All file types (*.*)");
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open domains list"), {}, filters);
     if (!fileName.isEmpty()) ImportDomainList(fileName);
 }
 
