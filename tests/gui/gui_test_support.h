@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the desktop program's tests: answering modal message boxes as they
-// appear, and a main window on settings of the test's own.
+// appear, a main window on settings of the test's own, and names from texts.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,7 +11,9 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "model/domain_name.h"
 #include "support/temp_dir.h"
 #include "window/main_window.h"
 
@@ -60,6 +62,16 @@ inline StartupOptions testStartup(const TempDir& dir, bool tray = false) {
     options.trayAvailable = tray;
     options.fetchInfo = false;
     return options;
+}
+
+// The texts that parse as domain names, in order; the others are left out.
+inline TDomainArray parsed(const std::vector<std::string>& texts) {
+    TDomainArray names;
+    for (const std::string& text : texts) {
+        TDomainName name;
+        if (ParseDomainName(text, name)) names.push_back(name);
+    }
+    return names;
 }
 
 inline QString qPath(const std::filesystem::path& path) {

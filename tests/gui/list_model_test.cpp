@@ -10,6 +10,7 @@
 
 #include "engine/dispatcher.h"
 #include "engine/scan_manager.h"
+#include "gui_test_support.h"
 #include "list/domain_list_model.h"
 #include "list/state_images.h"
 #include "model/document_file.h"
@@ -19,17 +20,9 @@
 #include "support/temp_dir.h"
 
 using namespace korv;
+using korv::test::parsed;
 
 namespace {
-
-TDomainArray parsed(const std::vector<std::string>& texts) {
-    TDomainArray names;
-    for (const std::string& text : texts) {
-        TDomainName name;
-        if (ParseDomainName(text, name)) names.push_back(name);
-    }
-    return names;
-}
 
 TDomainArray numbered(int count) {
     std::vector<std::string> texts;

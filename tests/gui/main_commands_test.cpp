@@ -1,20 +1,32 @@
 // The main window's list commands: copy and its options, removing duplicates, selecting
-// by state, the ban-list command and which commands are enabled when.
+// by state, the domain card, options and columns commands, the ban-list command and
+// which commands are enabled when.
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTreeView>
 #include <QtTest>
 
-#include "engine/scan_control.h"
 #include <fstream>
 
+#include "dialogs/columns_dialog.h"
+#include "dialogs/domain_card.h"
 #include "dialogs/export_options_dialog.h"
 #include "dialogs/input_names_dialog.h"
 #include "dialogs/lower_case_edit.h"
+#include "dialogs/options_dialog.h"
+#include "engine/scan_control.h"
+#include "engine/scan_manager.h"
 #include "generator_test_modal.h"
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
@@ -27,12 +39,8 @@ using namespace korv::test;
 namespace {
 
 void addNames(TFrmMain& window, const std::vector<std::string>& texts) {
-    TDomainArray names;
-    for (const std::string& text : texts) {
-        TDomainName name;
-        QVERIFY2(ParseDomainName(text, name), text.c_str());
-        names.push_back(name);
-    }
+    const TDomainArray names = parsed(texts);
+    QCOMPARE(names.size(), texts.size());
     window.AddDomains(names);
 }
 
@@ -72,6 +80,12 @@ private slots:
     void exportWritesTheViewOrderAndKeepsTheSettings();
     void addDomainsAppendsTheTypedNames();
     void banListCommandWithNoBans();
+    void banListQuestionNamesTheBannedSources();
+    void cardCommandStoresAChangedNote();
+    void cardWhileBusyIsReadOnlyAndStoresNothing();
+    void optionsWhileBusyAreReadOnly();
+    void optionsCancelledChangeNothing();
+    void columnsCommandHidesUncheckedColumns();
     void enablingFollowsRowsSelectionAndBusy();
 };
 
@@ -232,6 +246,124 @@ void MainCommandsTest::banListCommandWithNoBans() {
     QCOMPARE(answerer.texts(), QStringList{QStringLiteral("Ban list is empty")});
 }
 
+void MainCommandsTest::banListQuestionNamesTheBannedSources() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    window.Manager().Source(0).SetCellBanned(0, 0, true);
+    {
+        MessageBoxAnswerer cancel({QMessageBox::Cancel});
+        window.ActnResetBannedSlots->trigger();
+        QCOMPARE(cancel.texts(), QStringList{QStringLiteral("Clear ban list (Whois)?")});
+        QVERIFY(window.Manager().HasBans());
+    }
+    MessageBoxAnswerer ok({QMessageBox::Ok});
+    window.ActnResetBannedSlots->trigger();
+    QCOMPARE(ok.texts().size(), 1);
+    QVERIFY(!window.Manager().HasBans());
+}
+
+void MainCommandsTest::cardCommandStoresAChangedNote() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru", "b.com"});
+    selectViewRows(window, {1});
+    window.UpdateActions();
+    QVERIFY(window.ActnEditCard->isEnabled());
+    korv::testing::WhenShown<DomainCard>([](DomainCard* card) {
+        QCOMPARE(card->nameEdit()->text(), QStringLiteral("b.com"));
+        QVERIFY(!card->nameEdit()->isReadOnly());
+        QTest::keyClicks(card->noteEdit(), QStringLiteral("mine"));
+        card->accept();
+    });
+    window.ActnEditCard->trigger();
+    const TDomainItems& list = window.List();
+    QCOMPARE(list.DisplayText(1, TDomainItems::kNoteField), std::string("mine"));
+    QCOMPARE(list.DisplayText(0, TDomainItems::kNoteField), std::string());
+}
+
+void MainCommandsTest::cardWhileBusyIsReadOnlyAndStoresNothing() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru"});
+    selectViewRows(window, {0});
+    window.SetPaused(true);
+    window.UpdateActions();
+    QVERIFY(window.ActnEditCard->isEnabled());
+    korv::testing::WhenShown<DomainCard>([](DomainCard* card) {
+        QVERIFY(card->nameEdit()->isReadOnly());
+        QVERIFY(!card->groupCombo()->isEnabled());
+        QTest::keyClicks(card->noteEdit(), QStringLiteral("ignored"));
+        card->accept();
+    });
+    window.ActnEditCard->trigger();
+    QCOMPARE(window.List().DisplayText(0, TDomainItems::kNoteField), std::string());
+    window.SetPaused(false);
+}
+
+void MainCommandsTest::optionsWhileBusyAreReadOnly() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru"});
+    window.SetPaused(true);
+    const int threads = window.Manager().MaxThreads;
+    korv::testing::WhenShown<OptionsDialog>([threads](OptionsDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Options (Only Read)"));
+        QVERIFY(!dialog->buttons()->button(QDialogButtonBox::Cancel)->isVisible());
+        dialog->threadsSpin()->setValue(threads == 7 ? 8 : 7);
+        dialog->openFileOnRunCheck()->setChecked(true);
+        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    });
+    window.ActnOptnsOptions->trigger();
+    QCOMPARE(window.Manager().MaxThreads, threads);
+    QVERIFY(!window.Options().OpenFileOnRun);
+    window.SetPaused(false);
+}
+
+void MainCommandsTest::optionsCancelledChangeNothing() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    const int threads = window.Manager().MaxThreads;
+    korv::testing::WhenShown<OptionsDialog>([threads](OptionsDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Options"));
+        dialog->threadsSpin()->setValue(threads == 7 ? 8 : 7);
+        dialog->groupsEdit()->setPlainText(QStringLiteral("new group"));
+        dialog->buttons()->button(QDialogButtonBox::Cancel)->click();
+    });
+    window.ActnOptnsOptions->trigger();
+    QCOMPARE(window.Manager().MaxThreads, threads);
+    QVERIFY(window.GroupMenu()->actions().isEmpty());
+
+    // The same change with OK is taken over, and the group menu is built anew.
+    korv::testing::WhenShown<OptionsDialog>([](OptionsDialog* dialog) {
+        dialog->threadsSpin()->setValue(7);
+        dialog->groupsEdit()->setPlainText(QStringLiteral("new group"));
+        dialog->buttons()->button(QDialogButtonBox::Ok)->click();
+    });
+    window.ActnOptnsOptions->trigger();
+    QCOMPARE(window.Manager().MaxThreads, 7);
+    QCOMPARE(window.GroupMenu()->actions().size(), 1);
+}
+
+void MainCommandsTest::columnsCommandHidesUncheckedColumns() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    QVERIFY(!window.ReportView()->isColumnHidden(1));
+    korv::testing::WhenShown<ColumnsDialog>([](ColumnsDialog* dialog) {
+        dialog->columnList()->item(1)->setCheckState(Qt::Unchecked);
+        dialog->reject();
+    });
+    window.ActnVwEditColumns->trigger();
+    QVERIFY(!window.ReportView()->isColumnHidden(1));
+
+    korv::testing::WhenShown<ColumnsDialog>([](ColumnsDialog* dialog) {
+        QCOMPARE(dialog->columnList()->item(1)->checkState(), Qt::Checked);
+        dialog->columnList()->item(1)->setCheckState(Qt::Unchecked);
+        dialog->accept();
+    });
+    window.ActnVwEditColumns->trigger();
+    QVERIFY(window.ReportView()->isColumnHidden(1));
+}
+
 void MainCommandsTest::enablingFollowsRowsSelectionAndBusy() {
     TempDir dir;
     TFrmMain window(testStartup(dir));
@@ -240,14 +372,40 @@ void MainCommandsTest::enablingFollowsRowsSelectionAndBusy() {
         bool empty, oneSelected, busyTwoSelected;
     };
     const std::vector<Expected> table = {
+        {window.ActnFileNew, false, true, false},
+        {window.ActnFlOpen, true, true, true},
+        {window.ActnFlSave, true, true, true},
+        {window.ActnFlSaveAs, true, true, true},
+        {window.ActnFlImport, true, true, true},
         {window.ActnFlExport, false, true, true},
+        {window.ActnFlExit, true, true, true},
         {window.ActnEditCard, false, true, false},
         {window.ActnEditGroup, false, true, true},
+        {window.ActnEditCopy, false, true, true},
+        {window.ActnEditPaste, true, true, true},
+        {window.ActnEditDelete, false, true, false},
+        {window.ActnEditSelectAll, true, true, true},
         {window.ActnEditAdd, true, true, false},
         {window.ActnEditDeleteDublicates, false, true, false},
-        {window.ActnOptnsOptions, true, true, true},
-        {window.ActnVwEditColumns, true, true, true},
+        {window.ActnCopyComma, true, true, true},
+        {window.ActnCopyPunycode, true, true, true},
+        {window.ActnDmnRequestSelected, false, true, false},
+        {window.ActnDmnRequestUnknown, false, true, false},
+        {window.ActnDmnRequestAll, false, true, false},
+        {window.ActnDmnPaused, false, false, true},
+        {window.ActnDmnStop, false, false, true},
         {window.ActnResetBannedSlots, true, true, true},
+        {window.ActnOptnsOptions, true, true, true},
+        {window.ActnNameGenerator, true, true, true},
+        {window.ActnDmnGenByMask, true, true, true},
+        {window.ActnVwDomainList, true, true, true},
+        {window.ActnVwDomainReport, true, true, true},
+        {window.ActnVwEditColumns, true, true, true},
+        {window.ActnSaveColumnsAsDefault, true, true, true},
+        {window.ActnVwHide, true, true, true},
+        {window.ActnVwShow, true, true, true},
+        {window.ActnHlpHelp, true, true, true},
+        {window.ActnHlpAbout, true, true, true},
     };
     window.UpdateActions();
     for (const Expected& row : table)

@@ -21,15 +21,6 @@ using namespace korv::test;
 
 namespace {
 
-TDomainArray parsed(const std::vector<std::string>& texts) {
-    TDomainArray names;
-    for (const std::string& text : texts) {
-        TDomainName name;
-        if (ParseDomainName(text, name)) names.push_back(name);
-    }
-    return names;
-}
-
 QString versionTitle() {
     return QStringLiteral("Korv ") + QString::fromStdString(std::string(ProgramFileVersion()));
 }

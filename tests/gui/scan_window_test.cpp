@@ -24,15 +24,6 @@ constexpr const char* kRuRegistered = "domain:        %NAME_UPPER%\r\n"
                                       "created:       2004-03-03T21:00:00Z\r\n"
                                       "paid-till:     2099-03-03T21:00:00Z\r\n";
 
-TDomainArray parsed(const std::vector<std::string>& texts) {
-    TDomainArray names;
-    for (const std::string& text : texts) {
-        TDomainName name;
-        if (ParseDomainName(text, name)) names.push_back(name);
-    }
-    return names;
-}
-
 StartupOptions pointedAt(const TempDir& dir, const FakeWhois& server) {
     StartupOptions options = testStartup(dir);
     options.settingsPath = WriteSettingsPointingAt(dir, server);
