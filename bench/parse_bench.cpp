@@ -1,11 +1,17 @@
 // ParseDomainName over a million generated lines in the forms that imports meet: plain and
-// upper-case names, "www." prefixes, URLs, Cyrillic names, ACE labels and junk.
+// upper-case names, "www." prefixes, URLs, Cyrillic names, ACE labels and junk; and
+// `korv-cli parse` over the same lines, to compare the command with the parser it wraps.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "model/domain_name.h"
@@ -146,7 +152,52 @@ void BM_ParseDomainName_Form(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDomainName_Form)->DenseRange(0, formCount - 1)->Unit(benchmark::kMillisecond);
 
+std::filesystem::path mixedLinesPath() {
+    return std::filesystem::temp_directory_path() /
+           ("korv-parse-bench-" + std::to_string(::getpid()) + ".txt");
+}
+
+// The mixed lines of BM_ParseDomainName_Mixed, one per line, written once.
+std::filesystem::path mixedLinesFile() {
+    static const std::filesystem::path path = [] {
+        std::ofstream out(mixedLinesPath(), std::ios::binary);
+        for (const std::string& line : LineGenerator(42).lines(kLineCount))
+            out << line << '\n';
+        return mixedLinesPath();
+    }();
+    return path;
+}
+
+double childCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The whole command, process start included, reading the lines from a file and writing
+// its JSON lines to /dev/null. Its processor time (user and system) is the "cli_cpu_ms"
+// counter, comparable with the CPU column of the in-process benchmarks on a busy machine.
+void BM_CliParse_Mixed(benchmark::State& state) {
+    const std::string command =
+        std::string(KORV_CLI_PATH) + " parse < " + mixedLinesFile().string() + " > /dev/null";
+    const double cpuBefore = childCpuSeconds();
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("korv-cli parse failed");
+    state.SetItemsProcessed(int64_t(state.iterations() * kLineCount));
+    state.counters["cli_cpu_ms"] =
+        (childCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_CliParse_Mixed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 } // namespace korv
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove(korv::mixedLinesPath(), ignored);
+    return 0;
+}

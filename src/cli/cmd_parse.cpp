@@ -1,4 +1,6 @@
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ const std::string& zoneAce(TDomainZone zone) {
     return forms.at(size_t(zone));
 }
 
+template <typename Number> void appendNumber(std::string& out, Number value) {
+    char digits[16];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, result.ptr);
+}
+
 // One line of output, keys in the order nlohmann::json sorts them. Written by hand: a
 // JSON object built and freed per line would cost most of the command's time.
 void appendParseResult(std::string_view input, std::string& out) {
@@ -33,18 +41,23 @@ void appendParseResult(std::string_view input, std::string& out) {
     const std::string_view zoneName = ZoneName(parsed.Zone);
     out += '{';
     if (ok) {
+        static std::string ace;
+        ace.clear();
+        AppendUtf8ToAce(parsed.Name, ace);
+        ace += '.';
+        ace += zoneAce(parsed.Zone);
         out += "\"ace\":";
-        AppendJsonText(out, Utf8ToAce(parsed.Name) + "." + zoneAce(parsed.Zone));
+        AppendJsonText(out, ace);
         out += ',';
     }
     out += "\"flags\":";
-    out += std::to_string(parsed.Flags);
+    appendNumber(out, parsed.Flags);
     out += ",\"input\":";
     AppendJsonText(out, input);
     out += ",\"name\":";
     AppendJsonText(out, parsed.Name);
     out += ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":";
-    out += std::to_string(int(parsed.Zone));
+    appendNumber(out, int(parsed.Zone));
     out += ",\"zoneName\":";
     AppendJsonText(out, zoneName);
     out += "}\n";

@@ -1,5 +1,7 @@
 #include "model/idn.h"
 
+#include <memory>
+
 #include "model/punycode.h"
 #include "model/text_utils.h"
 
@@ -46,10 +48,9 @@ bool DecodeAce(std::string_view text, std::u16string& units) {
            SurrogatesPairUp(units);
 }
 
-// Units that pair up (see SurrogatesPairUp) as UTF-8, written straight into `out`.
-void PairedUnitsToUtf8(std::u16string_view units, std::string& out) {
-    out.resize(units.size() * 3); // a pair of units makes four bytes, any other unit three
-    char* p = out.data();
+// Units as UTF-8 at p (room for three bytes per unit); the end, or null when a surrogate
+// does not pair up (see SurrogatesPairUp).
+char* PairedUnitsToUtf8(std::u16string_view units, char* p) {
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t c = units[i];
         if (c < 0x80) {
@@ -58,20 +59,90 @@ void PairedUnitsToUtf8(std::u16string_view units, std::string& out) {
         }
         if (c < 0x800) {
             *p++ = char(0xC0 | (c >> 6));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
         } else {
-            if (c >= 0xD800 && c <= 0xDBFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
-                *p++ = char(0xF0 | (c >> 18));
-                *p++ = char(0x80 | ((c >> 12) & 0x3F));
-            } else {
-                *p++ = char(0xE0 | (c >> 12));
-            }
+            if (c > 0xDBFF || i + 1 == units.size() || units[i + 1] < 0xDC00 ||
+                units[i + 1] > 0xDFFF)
+                return nullptr;
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
             *p++ = char(0x80 | ((c >> 6) & 0x3F));
         }
         *p++ = char(0x80 | (c & 0x3F));
     }
-    out.resize(size_t(p - out.data()));
+    return p;
 }
+
+void PairedUnitsToUtf8(std::u16string_view units, std::string& out) {
+    out.resize(units.size() * 3); // a pair of units makes four bytes, any other unit three
+    out.resize(size_t(PairedUnitsToUtf8(units, out.data()) - out.data()));
+}
+
+bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) as UTF-16 units
+// at `units`, which has room for text.size() units; the count, or -1 for invalid text.
+ptrdiff_t Utf8ToUnits(std::string_view text, char16_t* units) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = s + text.size();
+    char16_t* out = units;
+    while (s < end) {
+        const unsigned char lead = *s;
+        if (lead < 0x80) {
+            *out++ = lead;
+            ++s;
+        } else if (lead >= 0xC2 && lead <= 0xDF && end - s >= 2 && IsContinuation(s[1])) {
+            *out++ = char16_t((lead & 0x1F) << 6 | (s[1] & 0x3F));
+            s += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF && end - s >= 3 && IsContinuation(s[1]) &&
+                   IsContinuation(s[2])) {
+            const char32_t c = char32_t((lead & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return -1;
+            *out++ = char16_t(c);
+            s += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4 && end - s >= 4 && IsContinuation(s[1]) &&
+                   IsContinuation(s[2]) && IsContinuation(s[3])) {
+            const char32_t c = char32_t((lead & 0x07) << 18 | (s[1] & 0x3F) << 12 |
+                                        (s[2] & 0x3F) << 6 | (s[3] & 0x3F));
+            if (c < 0x10000 || c > 0x10FFFF) return -1;
+            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            s += 4;
+        } else {
+            return -1;
+        }
+    }
+    return out - units;
+}
+
+// Room for a label's units and its encoding: on the stack for labels of usual length.
+class AceBuffers {
+public:
+    explicit AceBuffers(size_t labelBytes) {
+        if (labelBytes > kStackBytes) {
+            heapUnits_ = std::make_unique<char16_t[]>(labelBytes);
+            heapAce_ = std::make_unique<char[]>(PunycodeEncodedBound(labelBytes));
+            units_ = heapUnits_.get();
+            ace_ = heapAce_.get();
+        }
+    }
+    char16_t* units() { return units_; }
+    char* ace() { return ace_; }
+
+private:
+    static constexpr size_t kStackBytes = 256;
+    char16_t stackUnits_[kStackBytes];
+    char stackAce_[PunycodeEncodedBound(kStackBytes)];
+    std::unique_ptr<char16_t[]> heapUnits_;
+    std::unique_ptr<char[]> heapAce_;
+    char16_t* units_ = stackUnits_;
+    char* ace_ = stackAce_;
+};
 
 } // namespace
 
@@ -83,12 +154,26 @@ std::string LabelToAce(std::u16string_view label) {
 }
 
 std::string Utf8ToAce(std::string_view label) {
-    if (IsAscii(label)) return std::string(label);
-    std::u16string units;
-    if (!Utf8ToUtf16(label, units)) return std::string(label);
-    std::string ace(kAcePrefix);
-    if (PunycodeEncode(units, ace) != PunycodeStatus::success) return std::string(label);
+    std::string ace;
+    AppendUtf8ToAce(label, ace);
     return ace;
+}
+
+void AppendUtf8ToAce(std::string_view label, std::string& out) {
+    if (IsAscii(label)) {
+        out.append(label);
+        return;
+    }
+    AceBuffers buffers(label.size());
+    const ptrdiff_t units = Utf8ToUnits(label, buffers.units());
+    size_t length = 0;
+    if (units < 0 || PunycodeEncode({buffers.units(), size_t(units)}, buffers.ace(), length) !=
+                         PunycodeStatus::success) {
+        out.append(label);
+        return;
+    }
+    out.append(kAcePrefix);
+    out.append(buffers.ace(), length);
 }
 
 std::u16string AceToLabel(std::string_view text) {
@@ -110,10 +195,12 @@ void AceToUtf8Into(std::string_view text, std::string& out) {
         char16_t units[kStackUnits];
         size_t count = 0;
         if (PunycodeDecode(text.substr(kAcePrefix.size()), units, count) ==
-                PunycodeStatus::success &&
-            SurrogatesPairUp({units, count})) {
-            PairedUnitsToUtf8({units, count}, out);
-            return;
+            PunycodeStatus::success) {
+            out.resize(count * 3); // a pair of units makes four bytes, any other unit three
+            if (char* end = PairedUnitsToUtf8({units, count}, out.data())) {
+                out.resize(size_t(end - out.data()));
+                return;
+            }
         }
         out.assign(text);
         return;

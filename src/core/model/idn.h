@@ -20,6 +20,8 @@ inline constexpr std::string_view kAcePrefix = "xn--";
 std::string LabelToAce(std::u16string_view label);
 // The same for a UTF-8 label; text that is not valid UTF-8 is returned unchanged.
 std::string Utf8ToAce(std::string_view label);
+// Utf8ToAce(label) appended to `out`: no allocation once `out` is large enough.
+void AppendUtf8ToAce(std::string_view label, std::string& out);
 
 // Decodes text that starts with "xn--" (exactly: "XN--" is not recognised); anything else,
 // and text the decoder rejects, is returned unchanged (invalid UTF-8 becomes U+FFFD).

@@ -19,6 +19,7 @@ constexpr uint32_t kInitialN = 128;
 constexpr char kDelimiter = '-';
 constexpr uint32_t kMaxInt = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t kMaxCodeUnit = 0xFFFF;
+
 // Room for `size` units: on the stack for labels of usual length, else on the heap.
 class UnitBuffer {
 public:
@@ -42,15 +43,24 @@ bool IsBasic(uint32_t codePoint) {
 }
 
 char EncodeDigit(uint32_t digit) {
-    return digit < 26 ? char('a' + digit) : char('0' + (digit - 26));
+    return "abcdefghijklmnopqrstuvwxyz0123456789"[digit];
 }
 
-// kBase for anything that is not a digit.
+// The value of every byte as a digit, kBase for bytes that are none.
+struct DigitValues {
+    uint8_t of[256];
+    constexpr DigitValues() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = uint8_t(c >= '0' && c <= '9'   ? c - '0' + 26
+                            : c >= 'a' && c <= 'z' ? c - 'a'
+                            : c >= 'A' && c <= 'Z' ? c - 'A'
+                                                   : kBase);
+    }
+};
+constexpr DigitValues kDigitValues;
+
 uint32_t DecodeDigit(char c) {
-    if (c >= '0' && c <= '9') return uint32_t(c - '0') + 26;
-    if (c >= 'a' && c <= 'z') return uint32_t(c - 'a');
-    if (c >= 'A' && c <= 'Z') return uint32_t(c - 'A');
-    return kBase;
+    return kDigitValues.of[static_cast<unsigned char>(c)];
 }
 
 uint32_t Threshold(uint32_t k, uint32_t bias) {
@@ -59,9 +69,9 @@ uint32_t Threshold(uint32_t k, uint32_t bias) {
     return k - bias;
 }
 
-// Decoding divides by the number of code points so far (three divisions per code point).
-// Importing millions of ACE names spends most of its time there, so divisors up to this
-// bound go through a multiplication by a reciprocal instead.
+// Coding divides by the number of code points so far (three divisions per code point) and
+// by 36 - t per digit. Importing and exporting millions of names spends most of its time
+// there, so divisors up to this bound go through a multiplication by a reciprocal instead.
 constexpr uint32_t kFastDivisors = 256;
 constexpr uint32_t kAdaptLimit = ((kBase - kTMin) * kTMax) / 2;
 
@@ -104,68 +114,81 @@ uint32_t Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
     return k + kAdaptTails.of[delta];
 }
 
-// Writes delta as a generalized variable-length integer.
-void EncodeVariableInteger(uint32_t delta, uint32_t bias, std::string& output) {
+// Writes delta as a generalized variable-length integer at p; returns the end.
+char* EncodeVariableInteger(uint32_t delta, uint32_t bias, char* p) {
     uint32_t q = delta;
     for (uint32_t k = kBase;; k += kBase) {
         const uint32_t t = Threshold(k, bias);
         if (q < t) break;
-        output += EncodeDigit(t + (q - t) % (kBase - t));
-        q = (q - t) / (kBase - t);
+        const uint32_t quotient = Divide(q - t, kBase - t);
+        *p++ = EncodeDigit(t + (q - t) - quotient * (kBase - t));
+        q = quotient;
     }
-    output += EncodeDigit(q);
+    *p++ = EncodeDigit(q);
+    return p;
 }
 
 } // namespace
 
-PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
+PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& length) {
+    length = 0;
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
-    const size_t originalSize = output.size();
-    const auto fail = [&](PunycodeStatus status) {
-        output.resize(originalSize);
-        return status;
-    };
-
-    for (char16_t unit : input)
-        if (IsBasic(unit)) output += char(unit);
-    const uint32_t basicCount = uint32_t(output.size() - originalSize);
-    if (basicCount > 0) output += kDelimiter;
-
-    // The units in order, so that the next one to handle is found without a scan.
-    UnitBuffer buffer(input.size());
-    char16_t* const sorted = buffer.data();
-    std::copy(input.begin(), input.end(), sorted);
-    std::sort(sorted, sorted + input.size());
-    size_t next = 0;
+    char* p = out;
+    // The smallest unit not handled yet: each round handles every unit of one value.
+    uint32_t m = kMaxCodeUnit + 1;
+    for (char16_t unit : input) {
+        if (IsBasic(unit))
+            *p++ = char(unit);
+        else if (unit < m)
+            m = unit;
+    }
+    const auto basicCount = uint32_t(p - out);
+    if (basicCount > 0) *p++ = kDelimiter;
 
     const auto inputLength = uint32_t(input.size());
     uint32_t n = kInitialN;
-    uint32_t delta = 0;
+    uint64_t delta = 0; // checked against 32 bits before it is written
     uint32_t bias = kInitialBias;
     for (uint32_t handled = basicCount; handled < inputLength;) {
-        // The smallest unit not yet handled; one exists because handled < inputLength.
-        while (sorted[next] < n)
-            ++next;
-        const uint32_t m = sorted[next];
-
-        if (uint64_t(m - n) * (handled + 1) > kMaxInt - delta)
-            return fail(PunycodeStatus::overflow);
-        delta += (m - n) * (handled + 1);
+        delta += uint64_t(m - n) * (handled + 1);
+        if (delta > kMaxInt) return PunycodeStatus::overflow;
         n = m;
-
+        m = kMaxCodeUnit + 1;
         for (char16_t unit : input) {
-            if (unit < n && ++delta == 0) return fail(PunycodeStatus::overflow);
-            if (unit == n) {
-                EncodeVariableInteger(delta, bias, output);
-                bias = Adapt(delta, handled + 1, handled == basicCount);
+            if (unit < n) {
+                ++delta;
+            } else if (unit == n) {
+                if (delta > kMaxInt) return PunycodeStatus::overflow;
+                p = EncodeVariableInteger(uint32_t(delta), bias, p);
+                bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount);
                 delta = 0;
                 ++handled;
+            } else if (unit < m) {
+                m = unit;
             }
         }
         ++delta;
         ++n;
     }
+    length = size_t(p - out);
     return PunycodeStatus::success;
+}
+
+PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
+    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
+    // Labels of usual length are encoded on the stack.
+    constexpr size_t kStackUnits = 64;
+    char stack[PunycodeEncodedBound(kStackUnits)];
+    std::unique_ptr<char[]> heap;
+    char* buffer = stack;
+    if (input.size() > kStackUnits) {
+        heap = std::make_unique<char[]>(PunycodeEncodedBound(input.size()));
+        buffer = heap.get();
+    }
+    size_t length = 0;
+    const PunycodeStatus status = PunycodeEncode(input, buffer, length);
+    if (status == PunycodeStatus::success) output.append(buffer, length);
+    return status;
 }
 
 PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& count) {
@@ -205,10 +228,12 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& c
         n += step;
         i -= step * length;
         if (n > kMaxCodeUnit) return PunycodeStatus::beyondBmp;
-        // A few units move at most: a loop beats calling memmove.
-        for (size_t j = count; j > i; --j)
-            units[j] = units[j - 1];
-        units[i++] = char16_t(n);
+        // A few units move at most. Carried up one at a time, they are no loop the
+        // compiler makes a call of memmove of, which would cost more than the moves.
+        char16_t carried = char16_t(n);
+        for (size_t j = i; j <= count; ++j)
+            std::swap(carried, units[j]);
+        ++i;
         ++count;
     }
     return PunycodeStatus::success;

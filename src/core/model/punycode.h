@@ -25,8 +25,17 @@ enum class PunycodeStatus {
     beyondBmp, // a decoded code point above 0xFFFF
 };
 
+// Bytes the encoding of `units` code units may take: the basic ones, the delimiter, and at
+// most 11 digits (a 32-bit value) for each of the others.
+constexpr size_t PunycodeEncodedBound(size_t units) {
+    return units * 11 + 1;
+}
+
 // Appends the encoding of input to output (which is left as it was on failure).
 PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output);
+// The same into `out`, which must have room for PunycodeEncodedBound(input.size()) bytes;
+// `length` is how many were written.
+PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& length);
 // Replaces output with the decoded units; output is unspecified on failure.
 PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output);
 // The same into `units`, which must have room for input.size() units (a decoded label never
