@@ -40,23 +40,30 @@ bool isPlain(unsigned char c) {
 void AppendJsonText(std::string& out, std::string_view bytes) {
     out += '"';
     for (size_t i = 0; i < bytes.size();) {
+        // Printable ASCII and valid UTF-8 sequences go out unchanged, a whole run at once.
         size_t plain = i;
-        while (plain < bytes.size() && isPlain(static_cast<unsigned char>(bytes[plain])))
-            ++plain;
+        size_t len = 0;
+        while (plain < bytes.size()) {
+            if (isPlain(static_cast<unsigned char>(bytes[plain]))) {
+                ++plain;
+            } else if (static_cast<unsigned char>(bytes[plain]) >= 0x80 &&
+                       (len = validSequenceLength(bytes, plain)) != 0) {
+                plain += len;
+            } else {
+                break;
+            }
+        }
         out.append(bytes.data() + i, plain - i);
         if ((i = plain) == bytes.size()) break;
+        // What stopped the run: a byte of no valid sequence, a quote, a backslash or a
+        // control character.
         const auto c = static_cast<unsigned char>(bytes[i]);
-        const size_t len = validSequenceLength(bytes, i);
         char buf[8];
-        if (len == 0) { // as JsonText shows it, its backslash escaped
+        if (c >= 0x80) { // as JsonText shows it, its backslash escaped
             std::snprintf(buf, sizeof buf, "\\\\x%02X", c);
             out += buf;
-        } else if (len > 1) {
-            out.append(bytes.substr(i, len));
         } else if (c == '"' || c == '\\') {
             out += '\\';
-            out += char(c);
-        } else if (c >= 0x20) {
             out += char(c);
         } else {
             switch (c) {
@@ -80,7 +87,7 @@ void AppendJsonText(std::string& out, std::string_view bytes) {
                 out += buf;
             }
         }
-        i += len == 0 ? 1 : len;
+        ++i;
     }
     out += '"';
 }

@@ -63,10 +63,10 @@ uint32_t DecodeDigit(char c) {
     return kDigitValues.of[static_cast<unsigned char>(c)];
 }
 
+// k - bias clamped to [kTMin, kTMax], without branches that digits would mispredict.
 uint32_t Threshold(uint32_t k, uint32_t bias) {
-    if (k <= bias) return kTMin;
-    if (k >= bias + kTMax) return kTMax;
-    return k - bias;
+    const int64_t t = int64_t(k) - int64_t(bias);
+    return uint32_t(std::min<int64_t>(std::max<int64_t>(t, kTMin), kTMax));
 }
 
 // Coding divides by the number of code points so far (three divisions per code point) and
@@ -154,18 +154,18 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& leng
         if (delta > kMaxInt) return PunycodeStatus::overflow;
         n = m;
         m = kMaxCodeUnit + 1;
-        for (char16_t unit : input) {
-            if (unit < n) {
-                ++delta;
-            } else if (unit == n) {
+        for (const uint32_t unit : input) {
+            if (unit == n) {
                 if (delta > kMaxInt) return PunycodeStatus::overflow;
                 p = EncodeVariableInteger(uint32_t(delta), bias, p);
                 bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount);
                 delta = 0;
                 ++handled;
-            } else if (unit < m) {
-                m = unit;
+                continue;
             }
+            // Without branches: which way they go depends on the label's letters.
+            delta += unit < n;
+            m = std::min(m, unit > n ? unit : kMaxCodeUnit + 1);
         }
         ++delta;
         ++n;
@@ -208,18 +208,21 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& c
     uint32_t bias = kInitialBias;
     for (size_t in = basicCount > 0 ? basicCount + 1 : 0; in < input.size();) {
         const uint32_t oldI = i;
-        uint32_t w = 1;
+        // In 64 bits, so that a value beyond 32 bits is seen after the step, not before.
+        uint64_t value = i;
+        uint64_t w = 1;
         for (uint32_t k = kBase;; k += kBase) {
             if (in >= input.size()) return PunycodeStatus::badInput;
             const uint32_t digit = DecodeDigit(input[in++]);
             if (digit >= kBase) return PunycodeStatus::badInput;
-            if (uint64_t(digit) * w > kMaxInt - i) return PunycodeStatus::overflow;
-            i += digit * w;
+            value += digit * w;
+            if (value > kMaxInt) return PunycodeStatus::overflow;
             const uint32_t t = Threshold(k, bias);
             if (digit < t) break;
-            if (uint64_t(w) * (kBase - t) > kMaxInt) return PunycodeStatus::overflow;
             w *= kBase - t;
+            if (w > kMaxInt) return PunycodeStatus::overflow;
         }
+        i = uint32_t(value);
 
         const auto length = uint32_t(count + 1);
         bias = Adapt(i - oldI, length, oldI == 0);

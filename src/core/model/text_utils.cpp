@@ -171,12 +171,15 @@ std::string Utf8Lower(std::string_view text) {
 }
 
 void Utf8LowerInto(std::string_view text, std::string& out) {
-    if (IsAscii(text)) {
-        out.resize(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-            out[i] = AsciiLower(text[i]);
-        return;
+    // ASCII text in one pass, through a pointer that the stores cannot move.
+    out.resize(text.size());
+    char* const ascii = out.data();
+    size_t done = 0;
+    while (done < text.size() && static_cast<unsigned char>(text[done]) < 128) {
+        ascii[done] = AsciiLower(text[done]);
+        ++done;
     }
+    if (done == text.size()) return;
     static const TwoByteLowerTable twoByteLower;
     // Written through a pointer: names are lowered by the million. A simple case mapping
     // makes at most three bytes of two, so the text grows by half at most.

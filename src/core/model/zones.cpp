@@ -1,7 +1,5 @@
 #include "model/zones.h"
 
-#include <unordered_map>
-
 namespace korv {
 
 const std::array<std::string_view, 204> ZoneNames = {
@@ -301,17 +299,49 @@ std::string_view ZoneName(int zone) {
     return ZoneNames[zone];
 }
 
+namespace {
+
+// FNV-1a: a few cycles for a zone's handful of bytes.
+uint32_t ZoneHash(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// Open addressing over the known zones, at most a quarter full.
+class ZoneTable {
+public:
+    ZoneTable() {
+        slots_.fill(kEmpty);
+        for (int z = 0; z < kKnownZoneCount; ++z) {
+            size_t slot = ZoneHash(ZoneNames[size_t(z)]) & kMask;
+            while (slots_[slot] != kEmpty)
+                slot = (slot + 1) & kMask;
+            slots_[slot] = int16_t(z);
+        }
+    }
+    TDomainZone find(std::string_view text) const {
+        for (size_t slot = ZoneHash(text) & kMask; slots_[slot] != kEmpty;
+             slot = (slot + 1) & kMask)
+            if (ZoneNames[size_t(slots_[slot])] == text) return TDomainZone(slots_[slot]);
+        return dzUnknown;
+    }
+
+private:
+    static constexpr size_t kSlots = 1024;
+    static constexpr size_t kMask = kSlots - 1;
+    static constexpr int16_t kEmpty = -1;
+    std::array<int16_t, kSlots> slots_;
+};
+
+} // namespace
+
 TDomainZone ZoneIndex(std::string_view text) {
     // Same result as a linear scan of 0..202 (the names are unique), at hash cost:
     // this runs once per line of million-line imports.
-    static const std::unordered_map<std::string_view, TDomainZone> index = [] {
-        std::unordered_map<std::string_view, TDomainZone> map;
-        for (int z = kKnownZoneCount - 1; z >= 0; --z)
-            map[ZoneNames[z]] = TDomainZone(z);
-        return map;
-    }();
-    auto it = index.find(text);
-    return it == index.end() ? dzUnknown : it->second;
+    static const ZoneTable table;
+    return table.find(text);
 }
 
 int ZoneSetCount(const TZoneSet& set) {
