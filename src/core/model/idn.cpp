@@ -194,7 +194,7 @@ void AceToUtf8Into(std::string_view text, std::string& out) {
     if (StartsWithStr(text, kAcePrefix) && text.size() <= kStackUnits) {
         char16_t units[kStackUnits];
         size_t count = 0;
-        if (PunycodeDecode(text.substr(kAcePrefix.size()), units, count) ==
+        if (PunycodeDecode(text.substr(kAcePrefix.size()), units, kStackUnits, count) ==
             PunycodeStatus::success) {
             out.resize(count * 3); // a pair of units makes four bytes, any other unit three
             if (char* end = PairedUnitsToUtf8({units, count}, out.data())) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -27,15 +28,18 @@ public:
         if (size > kStackUnits) {
             heap_ = std::make_unique<char16_t[]>(size);
             data_ = heap_.get();
+            room_ = size;
         }
     }
     char16_t* data() { return data_; }
+    size_t room() const { return room_; }
 
 private:
     static constexpr size_t kStackUnits = 256;
     char16_t stack_[kStackUnits];
     std::unique_ptr<char16_t[]> heap_;
     char16_t* data_ = stack_;
+    size_t room_ = kStackUnits;
 };
 
 bool IsBasic(uint32_t codePoint) {
@@ -112,6 +116,22 @@ uint32_t Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
         k += kBase;
     }
     return k + kAdaptTails.of[delta];
+}
+
+// Moves units[at, count) one place up. A few units move at most: with room to spare they
+// move as one block of fixed size (its units past `count` are moved along unread), else
+// carried up one at a time, which is no loop the compiler makes a call of memmove of.
+void MakeRoom(char16_t* units, size_t room, size_t at, size_t count) {
+    constexpr size_t kBlock = 16;
+    if (count - at <= kBlock && at + kBlock + 1 <= room) {
+        char16_t block[kBlock];
+        std::memcpy(block, units + at, sizeof block);
+        std::memcpy(units + at + 1, block, sizeof block);
+        return;
+    }
+    char16_t carried = 0;
+    for (size_t j = at; j <= count; ++j)
+        std::swap(carried, units[j]);
 }
 
 // Writes delta as a generalized variable-length integer at p; returns the end.
@@ -191,7 +211,8 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
     return status;
 }
 
-PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& count) {
+PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t room,
+                              size_t& count) {
     count = 0;
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
     // Everything before the last delimiter is basic code points, copied as they are.
@@ -231,12 +252,8 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& c
         n += step;
         i -= step * length;
         if (n > kMaxCodeUnit) return PunycodeStatus::beyondBmp;
-        // A few units move at most. Carried up one at a time, they are no loop the
-        // compiler makes a call of memmove of, which would cost more than the moves.
-        char16_t carried = char16_t(n);
-        for (size_t j = i; j <= count; ++j)
-            std::swap(carried, units[j]);
-        ++i;
+        MakeRoom(units, room, i, count);
+        units[i++] = char16_t(n);
         ++count;
     }
     return PunycodeStatus::success;
@@ -246,7 +263,7 @@ PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output) {
     output.clear();
     UnitBuffer units(input.size());
     size_t count = 0;
-    const PunycodeStatus status = PunycodeDecode(input, units.data(), count);
+    const PunycodeStatus status = PunycodeDecode(input, units.data(), units.room(), count);
     if (status == PunycodeStatus::success) output.assign(units.data(), count);
     return status;
 }

@@ -38,8 +38,10 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output);
 PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& length);
 // Replaces output with the decoded units; output is unspecified on failure.
 PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output);
-// The same into `units`, which must have room for input.size() units (a decoded label never
-// has more units than its encoding has bytes); `count` is how many were written.
-PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t& count);
+// The same into `units`, which has room for `room` units, at least input.size() (a decoded
+// label never has more units than its encoding has bytes); `count` is how many were written.
+// Room to spare lets short labels be decoded faster.
+PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t room,
+                              size_t& count);
 
 } // namespace korv

@@ -183,8 +183,10 @@ void Utf8LowerInto(std::string_view text, std::string& out) {
     static const TwoByteLowerTable twoByteLower;
     // Written through a pointer: names are lowered by the million. A simple case mapping
     // makes at most three bytes of two, so the text grows by half at most.
+    // The ASCII head is done already.
     out.resize(text.size() + text.size() / 2 + 4);
-    char* p = out.data();
+    char* p = out.data() + done;
+    text.remove_prefix(done);
     while (!text.empty()) {
         const char c = text.front();
         char32_t codePoint = 0;
