@@ -30,29 +30,35 @@ using namespace korv::bench;
 namespace {
 
 // The window enables its actions on its 100 ms tick; the bench does not wait for it.
-double timed(TFrmMain& window, QAction* action) {
-    window.UpdateActions();
+struct Times {
+    double wall, cpu;
+};
+
+template <class Step>
+Times timed(Step step) {
     QElapsedTimer clock;
     clock.start();
-    action->trigger();
+    const double cpu = threadCpuSeconds();
+    step();
     settle();
-    return seconds(clock);
+    return {seconds(clock), threadCpuSeconds() - cpu};
+}
+
+Times triggered(TFrmMain& window, QAction* action) {
+    window.UpdateActions();
+    return timed([action] { action->trigger(); });
 }
 
 // Marks every `step`-th row with the state "No response" and selects those rows through
 // the state menu's entry, as a user would pick out scattered rows.
-double selectEveryRow(TFrmMain& window, int step) {
+Times selectEveryRow(TFrmMain& window, int step) {
     TDomainItems& list = window.List();
     const int stateField = list.SourceStateField(0);
     for (int view = 0; view < window.Model().rowCount(); view += step)
         list.SetValue(window.Model().ListRow(view), stateField, TValue(int32_t(rcErrNotAccess)));
     window.ReportView()->selectionModel()->clearSelection();
     settle();
-    QElapsedTimer clock;
-    clock.start();
-    window.SelectByState(rcErrNotAccess);
-    settle();
-    return seconds(clock);
+    return timed([&window] { window.SelectByState(rcErrNotAccess); });
 }
 
 // One block of `count` rows from `first`.
@@ -64,8 +70,9 @@ void selectBlock(TFrmMain& window, int first, int count) {
     settle();
 }
 
-void report(const char* what, double time, const TFrmMain& window) {
-    std::printf("%-44s %7.3f s  (%d rows after)\n", what, time, window.Model().rowCount());
+void report(const char* what, Times time, const TFrmMain& window) {
+    std::printf("%-44s %7.3f s, processor %7.3f s  (%d rows after)\n", what, time.wall, time.cpu,
+                window.Model().rowCount());
 }
 
 } // namespace
@@ -85,26 +92,22 @@ int main(int argc, char** argv) {
     window.show();
     settle();
 
-    QElapsedTimer clock;
-    clock.start();
-    window.PasteDomains(QString::fromStdString(nameLines(rows, "row")));
-    settle();
-    report("set-up: the list filled", seconds(clock), window);
+    const QString names = QString::fromStdString(nameLines(rows, "row"));
+    report("set-up: the list filled", timed([&] { window.PasteDomains(names); }), window);
 
-    report("select all", timed(window, window.ActnEditSelectAll), window);
-    const double copy = timed(window, window.ActnEditCopy);
-    report("copy all", copy, window);
+    report("select all", triggered(window, window.ActnEditSelectAll), window);
+    report("copy all", triggered(window, window.ActnEditCopy), window);
     std::printf("%-44s %7lld characters\n", "  clipboard", qint64(QApplication::clipboard()->text().size()));
 
     report("select 100,000 scattered rows by state", selectEveryRow(window, rows / batch), window);
-    report("delete 100,000 scattered selected rows", timed(window, window.ActnEditDelete), window);
+    report("delete 100,000 scattered selected rows", triggered(window, window.ActnEditDelete), window);
     selectBlock(window, window.Model().rowCount() / 2, batch);
-    report("delete 100,000 selected rows in one block", timed(window, window.ActnEditDelete), window);
+    report("delete 100,000 selected rows in one block", triggered(window, window.ActnEditDelete), window);
 
     // Names that are in the list already, so that the duplicates have work to do.
     QApplication::clipboard()->setText(QString::fromStdString(nameLines(batch, "row")));
     settle();
-    report("paste 100,000 names", timed(window, window.ActnEditPaste), window);
-    report("remove duplicates", timed(window, window.ActnEditDeleteDublicates), window);
+    report("paste 100,000 names", triggered(window, window.ActnEditPaste), window);
+    report("remove duplicates", triggered(window, window.ActnEditDeleteDublicates), window);
     return 0;
 }

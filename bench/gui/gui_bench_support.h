@@ -8,12 +8,20 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 namespace korv::bench {
 
 inline double seconds(const QElapsedTimer& clock) {
     return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// Processor time of the calling thread: on a busy machine wall time says little.
+inline double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Lets the views lay out and paint what the step changed.
