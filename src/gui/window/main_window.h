@@ -126,6 +126,7 @@ public:
     QListView* SimpleListView() const { return LstVwList; }
     InfoBar* InfoPanels() const { return SttsBrInfo; }
     QMenu* RecentMenu() const { return miFileOpenRecent; }
+    QMenu* ListPopupMenu() const { return PppMnDmnLst; }
     bool TrayAvailable() const { return trayAvailable_; }
     const TOptionsRec& Options() const { return options_; }
 
@@ -211,6 +212,8 @@ private:
     std::string copyName(int listRow) const;
 
     QAction* newAction(const QString& caption, const QString& hint, const QIcon& icon = {});
+    // The desktop theme's icon, else the style's standard pixmap `fallback`.
+    static QIcon themedIcon(const char* name, int fallback);
     QString askSaveName();
     std::vector<int> selectedViewRows() const;
     void selectViewRows(const std::vector<char>& chosen);

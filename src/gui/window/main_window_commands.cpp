@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTreeView>
 #include <QUrl>
 
@@ -54,9 +55,12 @@ QString fromStd(const std::string& text) {
 void TFrmMain::createCommandActions() {
     ActnFlExport = newAction(tr("Data export..."), tr("Save the domains list with parameters"));
     connect(ActnFlExport, &QAction::triggered, this, &TFrmMain::exportWithDialog);
-    ActnEditCard = newAction(tr("Domain card..."), tr("Domain information card"));
+    // Tool-bar buttons show images only: each of these needs one.
+    ActnEditCard = newAction(tr("Domain card..."), tr("Domain information card"),
+                             themedIcon("document-properties", QStyle::SP_FileDialogInfoView));
     connect(ActnEditCard, &QAction::triggered, this, &TFrmMain::OpenDomainCard);
-    ActnEditAdd = newAction(tr("Add domains..."), tr("Add domains to the list"));
+    ActnEditAdd = newAction(tr("Add domains..."), tr("Add domains to the list"),
+                            themedIcon("list-add", QStyle::SP_FileDialogContentsView));
     ActnEditAdd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(ActnEditAdd, &QAction::triggered, this, &TFrmMain::addDomainsWithDialog);
     ActnEditDeleteDublicates = newAction(tr("Remove dublicates"), tr("To remove a duplicates"));
@@ -67,7 +71,8 @@ void TFrmMain::createCommandActions() {
     ActnCopyPunycode->setCheckable(true);
     ActnResetBannedSlots = newAction(tr("Reset \"ban\" list"), {});
     connect(ActnResetBannedSlots, &QAction::triggered, this, &TFrmMain::ResetBanList);
-    ActnOptnsOptions = newAction(tr("Options..."), tr("Program options"));
+    ActnOptnsOptions = newAction(tr("Options..."), tr("Program options"),
+                                 themedIcon("preferences-system", QStyle::SP_ComputerIcon));
     connect(ActnOptnsOptions, &QAction::triggered, this, &TFrmMain::optionsCommand);
     ActnVwEditColumns = newAction(tr("Edit columns..."), tr("Select visible columns"));
     connect(ActnVwEditColumns, &QAction::triggered, this, &TFrmMain::editColumns);

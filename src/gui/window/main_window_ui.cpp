@@ -50,46 +50,46 @@ QAction* TFrmMain::newAction(const QString& caption, const QString& hint, const 
     return action;
 }
 
-void TFrmMain::createActions() {
-    QStyle* style = QApplication::style();
-    auto themed = [style](const char* name, QStyle::StandardPixmap fallback) {
-        return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
-    };
+QIcon TFrmMain::themedIcon(const char* name, int fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name),
+                            QApplication::style()->standardIcon(QStyle::StandardPixmap(fallback)));
+}
 
+void TFrmMain::createActions() {
     ActnFileNew = newAction(tr("New domains list"), tr("Clear domains list and create new"),
-                            themed("document-new", QStyle::SP_FileIcon));
+                            themedIcon("document-new", QStyle::SP_FileIcon));
     connect(ActnFileNew, &QAction::triggered, this, &TFrmMain::newDocument);
     ActnFlOpen = newAction(tr("Open..."), tr("Open file .krv"),
-                           themed("document-open", QStyle::SP_DialogOpenButton));
+                           themedIcon("document-open", QStyle::SP_DialogOpenButton));
     ActnFlOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(ActnFlOpen, &QAction::triggered, this, &TFrmMain::openWithDialog);
     ActnFlSave = newAction(tr("Save"), tr("Save all data to a file .krv"),
-                           themed("document-save", QStyle::SP_DialogSaveButton));
+                           themedIcon("document-save", QStyle::SP_DialogSaveButton));
     ActnFlSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(ActnFlSave, &QAction::triggered, this, &TFrmMain::saveCommand);
     ActnFlSaveAs = newAction(tr("Save as..."), tr("Save all data in a new file .krv"),
-                             themed("document-save-as", QStyle::SP_DialogSaveButton));
+                             themedIcon("document-save-as", QStyle::SP_DialogSaveButton));
     connect(ActnFlSaveAs, &QAction::triggered, this, &TFrmMain::saveAsCommand);
     ActnFlImport = newAction(tr("Domains list import..."), tr("Open domains list"));
     connect(ActnFlImport, &QAction::triggered, this, &TFrmMain::importWithDialog);
     ActnFlExit = newAction(tr("Exit"), tr("To complete the work with program"),
-                           themed("application-exit", QStyle::SP_DialogCloseButton));
+                           themedIcon("application-exit", QStyle::SP_DialogCloseButton));
     ActnFlExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     connect(ActnFlExit, &QAction::triggered, this, &TFrmMain::RequestExit);
 
     ActnEditCopy = newAction(tr("Copy domain(s)"), tr("Copy domain(s) to clipboard"),
-                             themed("edit-copy", QStyle::SP_FileLinkIcon));
+                             themedIcon("edit-copy", QStyle::SP_FileLinkIcon));
     ActnEditCopy->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
     connect(ActnEditCopy, &QAction::triggered, this, &TFrmMain::copySelection);
     ActnEditPaste =
         newAction(tr("Insert domains"), tr("Insert domains (as plain text) from clipboard"),
-                  themed("edit-paste", QStyle::SP_ArrowDown));
+                  themedIcon("edit-paste", QStyle::SP_ArrowDown));
     ActnEditPaste->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
     connect(ActnEditPaste, &QAction::triggered, this, &TFrmMain::pasteFromClipboard);
     ActnEditDelete = newAction(tr("Delete domain(s)"), tr("Delete domain from the list"),
-                               themed("edit-delete", QStyle::SP_TrashIcon));
+                               themedIcon("edit-delete", QStyle::SP_TrashIcon));
     ActnEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(ActnEditDelete, &QAction::triggered, this, &TFrmMain::deleteSelection);
     ActnEditSelectAll = newAction(tr("Select all"), tr("To select all domains in the list"));
@@ -97,30 +97,30 @@ void TFrmMain::createActions() {
     connect(ActnEditSelectAll, &QAction::triggered, this, &TFrmMain::selectAll);
 
     ActnDmnRequestSelected = newAction(tr("Scan"), tr("Scan selected domains"),
-                                       themed("media-playback-start", QStyle::SP_MediaPlay));
+                                       themedIcon("media-playback-start", QStyle::SP_MediaPlay));
     ActnDmnRequestSelected->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(ActnDmnRequestSelected, &QAction::triggered, this, [this] { StartScan(true, false); });
     ActnDmnRequestUnknown =
         newAction(tr("Scan only unknown"),
                   tr("Scan only domains for unknown parameters (not requested or error)"),
-                  themed("view-refresh", QStyle::SP_BrowserReload));
+                  themedIcon("view-refresh", QStyle::SP_BrowserReload));
     connect(ActnDmnRequestUnknown, &QAction::triggered, this, [this] { StartScan(false, true); });
     ActnDmnRequestAll = newAction(tr("Scan all domains"), tr("Scan all domains in the list"),
-                                  themed("media-seek-forward", QStyle::SP_MediaSeekForward));
+                                  themedIcon("media-seek-forward", QStyle::SP_MediaSeekForward));
     ActnDmnRequestAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     connect(ActnDmnRequestAll, &QAction::triggered, this, [this] { StartScan(false, false); });
     ActnDmnPaused = newAction(tr("Pause scanning"), tr("To pause the scanning"),
-                              themed("media-playback-pause", QStyle::SP_MediaPause));
+                              themedIcon("media-playback-pause", QStyle::SP_MediaPause));
     ActnDmnPaused->setCheckable(true);
     connect(ActnDmnPaused, &QAction::triggered, this, [this] { SetPaused(!Control().Paused()); });
     ActnDmnStop = newAction(tr("Stop scanning"), tr("To stop the scanning"),
-                            themed("media-playback-stop", QStyle::SP_MediaStop));
+                            themedIcon("media-playback-stop", QStyle::SP_MediaStop));
     connect(ActnDmnStop, &QAction::triggered, this, &TFrmMain::StopScan);
 
     ActnVwDomainList = newAction(tr("Simple list"), tr("Simple domains list"),
-                                 themed("view-list-icons", QStyle::SP_FileDialogListView));
+                                 themedIcon("view-list-icons", QStyle::SP_FileDialogListView));
     ActnVwDomainReport = newAction(tr("Domains report"), tr("List domains in report view"),
-                                   themed("view-list-details", QStyle::SP_FileDialogDetailedView));
+                                   themedIcon("view-list-details", QStyle::SP_FileDialogDetailedView));
     viewStyleGroup_ = new QActionGroup(this);
     for (QAction* action : {ActnVwDomainList, ActnVwDomainReport}) {
         action->setCheckable(true);
@@ -142,12 +142,12 @@ void TFrmMain::createActions() {
     connect(ActnDmnGenByMask, &QAction::triggered, this, [this] { runNameGenerator(true); });
 
     ActnHlpHelp = newAction(tr("Help online..."), tr("Open the help pages on the Korv web site"),
-                            themed("help-contents", QStyle::SP_DialogHelpButton));
+                            themedIcon("help-contents", QStyle::SP_DialogHelpButton));
     ActnHlpHelp->setShortcut(QKeySequence(Qt::Key_F1));
     connect(ActnHlpHelp, &QAction::triggered, this,
             [this] { openUrl(QString::fromLatin1(kHelpUrl)); });
     ActnHlpAbout = newAction(tr("About..."), tr("Software & developer information"),
-                             themed("help-about", QStyle::SP_MessageBoxInformation));
+                             themedIcon("help-about", QStyle::SP_MessageBoxInformation));
     connect(ActnHlpAbout, &QAction::triggered, this, &TFrmMain::showAbout);
 
     // Shortcuts work wherever the focus is in the window.
@@ -156,9 +156,10 @@ void TFrmMain::createActions() {
     createCommandActions();
 }
 
+// The menu titles carry mnemonics so that Alt and a letter open them from the keyboard.
 void TFrmMain::createMenus() {
     createSubMenus();
-    QMenu* file = menuBar()->addMenu(tr("File"));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(ActnFileNew);
     file->addSeparator();
     file->addAction(ActnFlOpen);
@@ -172,7 +173,7 @@ void TFrmMain::createMenus() {
     file->addSeparator();
     file->addAction(ActnFlExit);
 
-    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(ActnEditCard);
     edit->addMenu(miEditGroup);
     edit->addSeparator();
@@ -187,11 +188,11 @@ void TFrmMain::createMenus() {
     edit->addSeparator();
     edit->addAction(ActnEditDeleteDublicates);
 
-    QMenu* scan = menuBar()->addMenu(tr("Scan"));
+    QMenu* scan = menuBar()->addMenu(tr("&Scan"));
     scan->addActions({ActnDmnRequestSelected, ActnDmnRequestUnknown, ActnDmnRequestAll,
                       ActnDmnPaused, ActnDmnStop});
 
-    QMenu* tools = menuBar()->addMenu(tr("Tools"));
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addMenu(miToolsGoto);
     tools->addAction(ActnOptnsOptions);
     tools->addAction(ActnNameGenerator);
@@ -199,7 +200,7 @@ void TFrmMain::createMenus() {
     tools->addSeparator();
     tools->addAction(ActnResetBannedSlots);
 
-    QMenu* view = menuBar()->addMenu(tr("View"));
+    QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(ActnVwHide);
     view->addSeparator();
     view->addAction(ActnVwDomainList);
@@ -208,7 +209,7 @@ void TFrmMain::createMenus() {
     view->addAction(ActnVwEditColumns);
     view->addAction(ActnSaveColumnsAsDefault);
 
-    QMenu* help = menuBar()->addMenu(tr("Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(ActnHlpHelp);
     help->addAction(ActnHlpAbout);
 
@@ -382,8 +383,15 @@ void TFrmMain::deleteSelection() {
     if (!rows.empty()) list_->DeleteRows(rows);
 }
 
+// One range for the whole list: the view's own select-all walks every row.
 void TFrmMain::selectAll() {
-    LstVwReport->selectAll();
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    QItemSelectionModel* selectionModel = LstVwReport->selectionModel();
+    selectionModel->clearSelection();
+    selectionModel->select(
+        QItemSelection(model_->index(0, 0), model_->index(rows - 1, model_->columnCount() - 1)),
+        QItemSelectionModel::Select);
 }
 
 void TFrmMain::runNameGenerator(bool byMask) {
