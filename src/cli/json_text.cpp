@@ -1,6 +1,8 @@
 #include "json_text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace korv::cli {
 namespace {
@@ -35,6 +37,17 @@ bool isPlain(unsigned char c) {
     return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
 }
 
+// Whether all eight bytes of `word` are plain (see isPlain). It may answer false for some
+// plain words (after a control byte), never true for a word with a byte that is not.
+bool allPlain(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHigh = kOnes * 0x80;
+    const auto hasZeroByte = [](uint64_t v) { return (v - kOnes) & ~v; };
+    const uint64_t flagged = word | ((word - kOnes * 0x20) & ~word) |
+                             hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
+    return (flagged & kHigh) == 0;
+}
+
 } // namespace
 
 void AppendJsonText(std::string& out, std::string_view bytes) {
@@ -43,6 +56,10 @@ void AppendJsonText(std::string& out, std::string_view bytes) {
         // Printable ASCII and valid UTF-8 sequences go out unchanged, a whole run at once.
         size_t plain = i;
         size_t len = 0;
+        for (uint64_t word; plain + sizeof word <= bytes.size(); plain += sizeof word) {
+            std::memcpy(&word, bytes.data() + plain, sizeof word);
+            if (!allPlain(word)) break;
+        }
         while (plain < bytes.size()) {
             if (isPlain(static_cast<unsigned char>(bytes[plain]))) {
                 ++plain;

@@ -1,6 +1,7 @@
 #include "model/punycode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -150,6 +151,53 @@ char* EncodeVariableInteger(uint32_t delta, uint32_t bias, char* p) {
 
 } // namespace
 
+// Positions below `count` (0..64) as a mask.
+uint64_t PositionsBelow(size_t count) {
+    return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+}
+
+// The code points of a label of at most 64 units (the basic ones written already), in the
+// order of PunycodeEncode below. Each position is a bit of a mask, so that the units
+// below the value at hand are counted at each occurrence, not found by a scan per value.
+PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount, char*& p) {
+    uint32_t keys[64]; // value << 6 | position: in value order, then in position order
+    size_t keyCount = 0;
+    uint64_t below = 0; // positions of the units already handled
+    for (size_t j = 0; j < input.size(); ++j) {
+        if (IsBasic(input[j]))
+            below |= uint64_t(1) << j;
+        else
+            keys[keyCount++] = uint32_t(input[j]) << 6 | uint32_t(j);
+    }
+    std::sort(keys, keys + keyCount);
+
+    uint32_t n = kInitialN;
+    uint64_t delta = 0;
+    uint32_t bias = kInitialBias;
+    uint32_t handled = basicCount;
+    for (size_t k = 0; k < keyCount;) {
+        const uint32_t m = keys[k] >> 6;
+        delta += uint64_t(m - n) * (handled + 1);
+        size_t from = 0; // the first position not counted yet
+        uint64_t occurrences = 0;
+        for (; k < keyCount && keys[k] >> 6 == m; ++k) {
+            const size_t position = keys[k] & 63;
+            delta += uint64_t(std::popcount(below & PositionsBelow(position) & ~PositionsBelow(from)));
+            if (delta > kMaxInt) return PunycodeStatus::overflow;
+            p = EncodeVariableInteger(uint32_t(delta), bias, p);
+            bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount);
+            delta = 0;
+            ++handled;
+            from = position + 1;
+            occurrences |= uint64_t(1) << position;
+        }
+        delta += uint64_t(std::popcount(below & ~PositionsBelow(from))) + 1;
+        below |= occurrences;
+        n = m + 1;
+    }
+    return PunycodeStatus::success;
+}
+
 PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& length) {
     length = 0;
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
@@ -164,6 +212,11 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& leng
     }
     const auto basicCount = uint32_t(p - out);
     if (basicCount > 0) *p++ = kDelimiter;
+    if (input.size() <= 64) {
+        const PunycodeStatus status = EncodeShortLabel(input, basicCount, p);
+        if (status == PunycodeStatus::success) length = size_t(p - out);
+        return status;
+    }
 
     const auto inputLength = uint32_t(input.size());
     uint32_t n = kInitialN;
