@@ -108,7 +108,8 @@ struct AdaptTails {
 };
 constexpr AdaptTails kAdaptTails;
 
-uint32_t Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
+// Inlined: it runs once per code point, and a call costs as much as its work.
+[[gnu::always_inline]] inline uint32_t Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
     delta = firstTime ? delta / kDamp : delta / 2;
     delta += Divide(delta, numPoints);
     uint32_t k = 0;
@@ -182,7 +183,8 @@ PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount, 
         uint64_t occurrences = 0;
         for (; k < keyCount && keys[k] >> 6 == m; ++k) {
             const size_t position = keys[k] & 63;
-            delta += uint64_t(std::popcount(below & PositionsBelow(position) & ~PositionsBelow(from)));
+            delta +=
+                uint64_t(std::popcount(below & PositionsBelow(position) & ~PositionsBelow(from)));
             if (delta > kMaxInt) return PunycodeStatus::overflow;
             p = EncodeVariableInteger(uint32_t(delta), bias, p);
             bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount);
@@ -264,8 +266,7 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
     return status;
 }
 
-PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t room,
-                              size_t& count) {
+PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t room, size_t& count) {
     count = 0;
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
     // Everything before the last delimiter is basic code points, copied as they are.

@@ -41,7 +41,6 @@ PunycodeStatus PunycodeDecode(std::string_view input, std::u16string& output);
 // The same into `units`, which has room for `room` units, at least input.size() (a decoded
 // label never has more units than its encoding has bytes); `count` is how many were written.
 // Room to spare lets short labels be decoded faster.
-PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t room,
-                              size_t& count);
+PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t room, size_t& count);
 
 } // namespace korv
