@@ -1,5 +1,6 @@
 // Reading documents of format versions 2 to 9.
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -35,10 +36,18 @@ constexpr std::array<MissingField, 5> kMissingFields{{
     {"RegIanaId", 8},
 }};
 
+constexpr int32_t kLastVersionMissingFields = [] {
+    int32_t last = 0;
+    for (const MissingField& missing : kMissingFields)
+        last = std::max(last, missing.lastVersionWithout);
+    return last;
+}();
+
 // Moves `position` past the current fields a file of `version` does not carry, each
 // test made on the then current position. `nameAt` is asked only below `limit`.
 template <typename NameAt>
 int skipMissingFields(int position, int limit, int32_t version, NameAt nameAt) {
+    if (version > kLastVersionMissingFields) return position; // every row of a current file
     for (const MissingField& missing : kMissingFields)
         if (position < limit && version <= missing.lastVersionWithout &&
             nameAt(position) == missing.name)
@@ -88,7 +97,7 @@ private:
     void readRow(ByteCursor body);
     void readValue(ByteCursor& body, int field);
     RecordNumber readRecordNumber(ByteCursor& body, int field);
-    PendingValue storedNumber(int field, const RecordNumber& number);
+    void storeNumber(int field, const RecordNumber& number, PendingValue& out);
     [[noreturn]] void damaged(const std::string& what) const;
     const std::string& fieldName(int field) const { return list_.Fields().Item(field).Name; }
     static int32_t count(ByteCursor& cursor, std::string_view what);
@@ -265,12 +274,16 @@ void DocumentReader::readRow(ByteCursor body) {
 void DocumentReader::readValue(ByteCursor& body, int field) {
     const TFieldType type = list_.FieldType(field);
     if (type == ftString) {
-        pending_[pendingCount_++] = {field, 0, 0, body.longText()};
+        PendingValue& out = pending_[pendingCount_++];
+        out.field = field;
+        out.integer = 0;
+        out.real = 0;
+        out.text = body.longText();
         return;
     }
     const RecordNumber number = readRecordNumber(body, field);
     if (StorageOf(type) == FieldStorage::Int32 || StorageOf(type) == FieldStorage::Real)
-        pending_[pendingCount_++] = storedNumber(field, number);
+        storeNumber(field, number, pending_[pendingCount_++]);
 }
 
 RecordNumber DocumentReader::readRecordNumber(ByteCursor& body, int field) {
@@ -341,13 +354,17 @@ RecordNumber DocumentReader::readRecordNumber(ByteCursor& body, int field) {
     return number;
 }
 
-PendingValue DocumentReader::storedNumber(int field, const RecordNumber& number) {
+// Written member by member into the row's slot: a value built aside and copied in would
+// be read back as a whole before its parts were stored, which stalls the read of every row.
+void DocumentReader::storeNumber(int field, const RecordNumber& number, PendingValue& out) {
     const TFieldType type = list_.FieldType(field);
-    PendingValue out{field, 0, 0, {}};
+    out.field = field;
+    out.text = {};
     if (StorageOf(type) == FieldStorage::Int32) {
+        out.real = 0;
         if (number.empty) {
             out.integer = DefaultInt(type);
-            return out;
+            return;
         }
         constexpr double kMin = std::numeric_limits<int32_t>::min();
         constexpr double kMax = std::numeric_limits<int32_t>::max();
@@ -359,8 +376,9 @@ PendingValue DocumentReader::storedNumber(int field, const RecordNumber& number)
             damaged("value " + std::to_string(integer) + " of field " + fieldName(field) +
                     " out of range");
         out.integer = int32_t(integer);
-        return out;
+        return;
     }
+    out.integer = 0;
     out.real = number.empty ? 0.0 : number.isFloat ? number.real : double(number.integer);
     if (!std::isfinite(out.real))
         damaged("field " + fieldName(field) + " holds a value that is not a number");
@@ -368,7 +386,6 @@ PendingValue DocumentReader::storedNumber(int field, const RecordNumber& number)
         !(out.real >= kFirstCalendarDay && out.real < kEndCalendarDay))
         damaged("field " + fieldName(field) + " holds the impossible date " +
                 std::to_string(out.real));
-    return out;
 }
 
 DocumentLoadResult DocumentReader::Read(std::string& error) {
