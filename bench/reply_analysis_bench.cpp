@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "model/zones.h"
 #include "whois/reply_lines.h"
 #include "whois/whois_analysis.h"

@@ -1,7 +1,7 @@
 #include "cell_json.h"
 
+#include "base/date_time.h"
 #include "json_text.h"
-#include "model/date_time.h"
 #include "model/domain_items.h"
 
 namespace korv::cli {

@@ -11,12 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "arg_parser.h"
+#include "base/date_time.h"
+#include "base/text_utils.h"
 #include "command.h"
 #include "json_text.h"
-#include "model/date_time.h"
 #include "model/field_types.h"
 #include "model/idn.h"
-#include "model/text_utils.h"
 #include "model/zones.h"
 #include "output.h"
 #include "whois/reply_lines.h"

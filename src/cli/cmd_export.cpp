@@ -7,10 +7,10 @@
 #include <iostream>
 
 #include "arg_parser.h"
+#include "base/atomic_file_writer.h"
 #include "command.h"
 #include "engine/dispatcher.h"
 #include "engine/scan_manager.h"
-#include "model/atomic_file_writer.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"
 #include "model/list_export.h"

@@ -1,6 +1,6 @@
+#include "base/text_utils.h"
 #include "model/idn.h"
 #include "model/punycode.h"
-#include "model/text_utils.h"
 #include "model/zones.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "whois/reply_lines.h"
 
 namespace korv {

@@ -1,4 +1,4 @@
-#include "model/text_utils.h"
+#include "base/text_utils.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>

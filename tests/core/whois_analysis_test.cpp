@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "whois/reply_lines.h"
 #include "whois/whois_analysis.h"
 

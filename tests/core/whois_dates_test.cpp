@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "whois/whois_dates.h"
 
 namespace korv {

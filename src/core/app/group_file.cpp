@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "model/atomic_file_writer.h"
+#include "base/atomic_file_writer.h"
 #include "model/list_import.h"
 
 namespace korv {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
+#include "base/value.h"
 #include "engine/native_thread.h"
-#include "model/date_time.h"
 #include "model/domain_codes.h"
-#include "model/value.h"
 
 namespace korv {
 

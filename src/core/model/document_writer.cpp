@@ -3,9 +3,9 @@
 #include <charconv>
 #include <exception>
 
+#include "base/atomic_file_writer.h"
 #include "engine/korv_scanner.h"
 #include "engine/scan_manager.h"
-#include "model/atomic_file_writer.h"
 #include "model/document_bytes.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"

@@ -35,12 +35,12 @@
 #include <string_view>
 #include <vector>
 
-#include "model/compact_text.h"
-#include "model/date_time.h"
+#include "base/compact_text.h"
+#include "base/date_time.h"
+#include "base/value.h"
 #include "model/domain_name.h"
 #include "model/field_defs.h"
 #include "model/field_types.h"
-#include "model/value.h"
 
 namespace korv {
 

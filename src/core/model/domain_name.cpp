@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "base/text_utils.h"
 #include "model/idn.h"
-#include "model/text_utils.h"
 
 namespace korv {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
+#include "base/value.h"
 #include "model/domain_codes.h"
-#include "model/value.h"
 
 namespace korv {
 

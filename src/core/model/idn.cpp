@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "base/text_utils.h"
 #include "model/punycode.h"
-#include "model/text_utils.h"
 
 namespace korv {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "model/atomic_file_writer.h"
+#include "base/atomic_file_writer.h"
 #include "model/domain_items.h"
 #include "settings/ini_file.h"
 

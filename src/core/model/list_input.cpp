@@ -4,8 +4,8 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "base/text_utils.h"
 #include "model/list_import.h"
-#include "model/text_utils.h"
 #include "settings/ini_file.h"
 
 namespace korv {

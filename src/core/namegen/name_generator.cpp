@@ -5,8 +5,8 @@
 #include <limits>
 #include <span>
 
+#include "base/text_utils.h"
 #include "model/list_import.h"
-#include "model/text_utils.h"
 
 namespace korv {
 

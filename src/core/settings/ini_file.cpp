@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "model/atomic_file_writer.h"
+#include "base/atomic_file_writer.h"
 #include "model/document_file.h"
 #include "model/list_import.h"
 

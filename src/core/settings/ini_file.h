@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 namespace korv {
 

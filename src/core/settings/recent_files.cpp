@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/text_utils.h"
+#include "base/text_utils.h"
 #include "settings/ini_file.h"
 
 namespace korv {

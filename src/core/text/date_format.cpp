@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "model/value.h"
+#include "base/value.h"
 
 namespace korv {
 namespace {

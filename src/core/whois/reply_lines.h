@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 namespace korv {
 

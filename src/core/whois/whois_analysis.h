@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "model/zones.h"
 #include "whois/reply_lines.h"
 #include "whois/whois_result.h"

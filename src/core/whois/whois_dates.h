@@ -12,7 +12,7 @@
 
 #include <string_view>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/date_time.h"
+#include "base/date_time.h"
 #include "model/domain_codes.h"
 
 namespace korv {

@@ -1,4 +1,4 @@
-#include "model/date_time.h"
+#include "base/date_time.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "model/atomic_file_writer.h"
+#include "base/atomic_file_writer.h"
 
 #include <cerrno>
 #include <climits>

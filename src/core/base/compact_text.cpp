@@ -1,4 +1,4 @@
-#include "model/compact_text.h"
+#include "base/compact_text.h"
 
 #include <algorithm>
 #include <cstdlib>
