@@ -96,6 +96,13 @@ bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
             // The line's bytes in this buffer, taken at once.
             const char* const stop = std::find_if(p, end, isBreak);
             const size_t bytes = size_t(stop - p);
+            if (length == 0 && stop != end && bytes <= kMaxListLineBytes) {
+                // The whole line lies in the buffer: passed on where it is, not copied.
+                onLine(std::string_view(p, std::min(bytes, keep)), bytes > keep);
+                afterCr = *stop == '\r';
+                p = stop + 1;
+                continue;
+            }
             line.append(p, std::min(bytes, keep - std::min(keep, line.size())));
             length += bytes;
             lineOpen = lineOpen || bytes > 0;
