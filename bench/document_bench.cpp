@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/sources.h"
+#include "engine/document_sources.h"
 #include "engine/scan_manager.h"
 #include "model/document_file.h"
 #include "model/domain_codes.h"
@@ -72,7 +74,7 @@ const TDomainItems& scannedList() {
 // The description the program itself writes: that of its scan manager's sources.
 std::vector<DocumentSourceInfo> whoisSource() {
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     return DescribeSources(manager);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <type_traits>
 
+#include "app/sources.h"
+#include "engine/document_sources.h"
 #include "engine/scan_manager.h"
 #include "model/document_file.h"
 #include "model/domain_codes.h"
@@ -22,7 +24,7 @@ using namespace korv;
 // The description the program itself writes: that of its scan manager's sources.
 std::vector<DocumentSourceInfo> whoisSource() {
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     return DescribeSources(manager);
 }
 

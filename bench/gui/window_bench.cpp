@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/sources.h"
 #include "engine/dispatcher.h"
+#include "engine/document_sources.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
 #include "gui_bench_support.h"
@@ -37,7 +39,7 @@ namespace {
 // A document whose rows carry scan results, so the states sort into groups.
 std::string writeDocument(const TempDir& dir, int rows) {
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TDomainItems& list = manager.NewList();
     TDomainArray names;
     names.reserve(size_t(rows));
@@ -63,7 +65,7 @@ std::string writeDocument(const TempDir& dir, int rows) {
 
 double coreLoadSeconds(const std::string& path) {
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TDomainItems& list = manager.NewList();
     std::string error;
     QElapsedTimer clock;

@@ -10,9 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "app/sources.h"
 #include "arg_parser.h"
 #include "cell_json.h"
 #include "command.h"
+#include "engine/document_sources.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
 #include "json_text.h"
@@ -183,7 +185,7 @@ int RunCheck(const Args& args) {
     LoadServerHostOverrides(settings);
 
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TOptionsRec options;
     for (const ClampedSetting& clamp : ReadOptions(settings, options, manager))
         std::fprintf(stderr, "korv-cli: settings: %s\n", DescribeClamp(clamp).c_str());

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/sources.h"
 #include "arg_parser.h"
 #include "base/atomic_file_writer.h"
 #include "command.h"
@@ -79,7 +80,7 @@ int RunExport(const Args& args) {
     const std::string& outputPath = parser.positional()[1];
 
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TDomainItems& list = manager.NewList();
     std::string error;
     if (LoadDocument(list, documentPath, error) != dlSuccess) return BadInput(error);

@@ -8,10 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/sources.h"
 #include "arg_parser.h"
 #include "cell_json.h"
 #include "command.h"
 #include "engine/dispatcher.h"
+#include "engine/document_sources.h"
 #include "engine/scan_manager.h"
 #include "json_text.h"
 #include "model/document_file.h"
@@ -86,7 +88,7 @@ int RunDump(const Args& args) {
     if (parser.positional().size() != 1) return BadInput("krv dump takes one document");
 
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TDomainItems& list = manager.NewList();
     DocumentInfo info;
     std::string error;
@@ -114,7 +116,7 @@ int RunCreate(const Args& args) {
     if (!ReadNameLists(lists, names, error)) return BadInput(error);
 
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TDomainItems& list = manager.NewList();
     list.AddNames(names, -1);
     if (!SaveDocument(list, manager, out, error)) return BadInput(error);

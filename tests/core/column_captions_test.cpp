@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/column_settings.h"
+#include "app/sources.h"
 #include "engine/scan_manager.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"
@@ -26,7 +27,7 @@ struct TranslatorInstalled {
 
 TEST(ColumnCaptions, AreTranslatedWhenShownNotWhenTheListIsBuilt) {
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TDomainItems& list = manager.NewList();
     TDomainColTable& columns = list.ColumnTable();
     ASSERT_GE(columns.size(), 5u);
@@ -54,7 +55,7 @@ TEST(ColumnCaptions, AreTranslatedWhenShownNotWhenTheListIsBuilt) {
 
 TEST(ColumnCaptions, TheDocumentReadersMessagesAreTranslated) {
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     TDomainItems& list = manager.NewList();
     TranslatorInstalled translator;
     std::string error;

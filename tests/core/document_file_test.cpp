@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/sources.h"
+#include "engine/document_sources.h"
 #include "engine/scan_manager.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
@@ -589,7 +591,7 @@ TEST_F(DocumentFile, DatesThatCannotBeShownAreRefused) {
 // The description the program itself writes: that of its scan manager's sources.
 std::vector<DocumentSourceInfo> whoisSource() {
     LoopDispatcher dispatcher;
-    TScanManager manager(dispatcher);
+    TScanManager manager(dispatcher, BuiltInSources());
     return DescribeSources(manager);
 }
 

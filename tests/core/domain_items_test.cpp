@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/sources.h"
 #include "engine/dispatcher.h"
+#include "engine/document_sources.h"
 #include "engine/scan_manager.h"
 #include "model/document_file.h"
 #include "model/domain_codes.h"
@@ -285,7 +287,7 @@ TEST_F(ListEvents, EachOperationRaisesItsBatchEventsOnce) {
     std::vector<DocumentSourceInfo> sources;
     {
         LoopDispatcher dispatcher;
-        TScanManager manager(dispatcher);
+        TScanManager manager(dispatcher, BuiltInSources());
         sources = DescribeSources(manager);
     }
     std::string error;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/text_file.h"
 #include "model/list_import.h"
 #include "support/temp_dir.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/options.h"
+#include "app/sources.h"
 #include "engine/scan_manager.h"
 #include "settings/ini_file.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 struct Fixture {
     LoopDispatcher dispatcher;
-    TScanManager manager{dispatcher};
+    TScanManager manager{dispatcher, BuiltInSources()};
     TOptionsRec options;
     IniFile ini;
 };

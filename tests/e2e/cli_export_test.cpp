@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sources.h"
 #include "engine/dispatcher.h"
+#include "engine/document_sources.h"
 #include "engine/scan_manager.h"
 #include "model/document_file.h"
 #include "model/domain_codes.h"
@@ -24,7 +26,7 @@ protected:
     // Three rows with a note and a state, saved as a document.
     CliExport() {
         LoopDispatcher dispatcher;
-        TScanManager manager(dispatcher);
+        TScanManager manager(dispatcher, BuiltInSources());
         TDomainItems& list = manager.NewList();
         list.AddNames({{"alpha", dzCom, 0}, {"beta", dzNet, 0}, {"пример", dzruRF, 0}}, -1);
         list.setString(0, TDomainItems::kNoteField, "say \"hi\"; now");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sources.h"
 #include "engine/scan_manager.h"
 #include "model/domain_items.h"
 #include "settings/ini_file.h"
@@ -13,7 +14,7 @@ namespace {
 
 struct Fixture {
     LoopDispatcher dispatcher;
-    TScanManager manager{dispatcher};
+    TScanManager manager{dispatcher, BuiltInSources()};
     TKorvScanner& whois() { return manager.Source(0); }
 };
 

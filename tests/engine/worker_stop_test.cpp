@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/sources.h"
 #include "engine/dispatcher.h"
 #include "engine/korv_scanner.h"
 #include "engine/scan_manager.h"
@@ -101,7 +102,7 @@ private:
 // A list whose rows are offered to one LoopbackSource, all queued.
 struct LoopbackRig {
     LoopbackRig(int cells, uint16_t port, const std::vector<std::string>& names)
-        : manager(dispatcher), source(manager, cells, port) {
+        : manager(dispatcher, BuiltInSources()), source(manager, cells, port) {
         manager.MaxThreads = cells;
         source.SetFieldColumn(0, list.BuildFields({source.Fields()})[0][0]);
         TDomainArray rows;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "app/sources.h"
 #include "dialogs/columns_dialog.h"
 #include "dialogs/domain_card.h"
 #include "engine/dispatcher.h"
@@ -27,7 +28,7 @@ void whenShown(std::function<void(QDialog&)> whileOpen, QDialogButtonBox::Standa
 
 struct ListFixture {
     korv::LoopDispatcher dispatcher;
-    korv::TScanManager manager{dispatcher};
+    korv::TScanManager manager{dispatcher, korv::BuiltInSources()};
     korv::TDomainItems& list = manager.NewList();
 
     int add(const std::string& text) {

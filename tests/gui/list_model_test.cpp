@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "app/sources.h"
 #include "engine/dispatcher.h"
+#include "engine/document_sources.h"
 #include "engine/scan_manager.h"
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
@@ -46,7 +48,7 @@ void verifyMaps(const DomainListModel& model, const TDomainItems& list) {
 
 struct Rig {
     LoopDispatcher dispatcher;
-    TScanManager manager{dispatcher};
+    TScanManager manager{dispatcher, BuiltInSources()};
     TDomainItems& list = manager.NewList();
     std::unique_ptr<DomainListModel> model = std::make_unique<DomainListModel>(list);
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/options.h"
+#include "app/sources.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/source_options_frame.h"
 #include "engine/dispatcher.h"
@@ -21,7 +22,7 @@ namespace {
 
 struct Fixture {
     korv::LoopDispatcher dispatcher;
-    korv::TScanManager manager{dispatcher};
+    korv::TScanManager manager{dispatcher, korv::BuiltInSources()};
     korv::TDomainItems& list = manager.NewList();
     korv::TOptionsRec options;
     OptionsDialog dialog;

@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
+#include "app/sources.h"
 #include "model/domain_name.h"
 #include "whois/whois_servers.h"
 
 namespace korv::test {
 
 ScanRig::ScanRig() {
-    manager_ = std::make_unique<TScanManager>(dispatcher_);
+    manager_ = std::make_unique<TScanManager>(dispatcher_, BuiltInSources());
     list_ = &manager_->NewList();
     control_ = std::make_unique<ScanControl>(*manager_, *list_);
     list_->OnRowsChanged = [this](const std::vector<int>& rows) {

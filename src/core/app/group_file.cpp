@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "base/atomic_file_writer.h"
-#include "model/list_import.h"
+#include "base/text_file.h"
 
 namespace korv {
 

@@ -236,4 +236,9 @@ bool IsSameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
+    AtomicFileWriter writer(path);
+    return writer.Open(error) && writer.Write(data, error) && writer.Commit(error);
+}
+
 } // namespace korv

@@ -56,6 +56,10 @@ private:
     bool inPlace_ = false;
 };
 
+// Writes `data` to `path` in one go as AtomicFileWriter does (a special target is
+// written in place). False with a message in `error`.
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
+
 // Whether both paths name the same existing file (device and inode, links followed).
 bool IsSameFile(const std::string& a, const std::string& b);
 

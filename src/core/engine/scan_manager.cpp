@@ -2,27 +2,18 @@
 
 #include "model/domain_items.h"
 #include "settings/ini_file.h"
-#include "whois/whois_scanner.h"
 
 namespace korv {
 
-const std::vector<SourceRegistryEntry>& SourceRegistry() {
-    static const std::vector<SourceRegistryEntry> registry = {
-        {[]() -> std::unique_ptr<TKorvScanner> { return std::make_unique<TWhoisScanner>(); },
-         "Whois", "Whois", 3, ""},
-    };
-    return registry;
-}
-
-TScanManager::TScanManager(Dispatcher& dispatcher) : dispatcher_(dispatcher) {
-    const auto& registry = SourceRegistry();
-    for (size_t i = 0; i < registry.size(); ++i) {
-        auto source = registry[i].create();
+TScanManager::TScanManager(Dispatcher& dispatcher, std::vector<SourceRegistryEntry> sources)
+    : dispatcher_(dispatcher), registry_(std::move(sources)) {
+    for (size_t i = 0; i < registry_.size(); ++i) {
+        auto source = registry_[i].create();
         source->Manager = this;
         source->SourceIndex = int(i);
-        source->SourceUrl = registry[i].sourceUrl;
-        source->Caption = registry[i].caption;
-        source->Name = registry[i].name;
+        source->SourceUrl = registry_[i].sourceUrl;
+        source->Caption = registry_[i].caption;
+        source->Name = registry_[i].name;
         sources_.push_back(std::move(source));
     }
 }
@@ -95,9 +86,8 @@ long long TScanManager::WorkersEnded() const {
 }
 
 void TScanManager::ResetPassCounts() {
-    const auto& registry = SourceRegistry();
     for (size_t i = 0; i < sources_.size(); ++i)
-        if (sources_[i]->Active) sources_[i]->PassCount = registry[i].passCount;
+        if (sources_[i]->Active) sources_[i]->PassCount = registry_[i].passCount;
 }
 
 } // namespace korv

@@ -1,6 +1,7 @@
 #pragma once
-// Owns the data sources (one registry entry: the whois source) and the domain
-// lists; reads and writes the engine's settings.
+// Owns the data sources, made from a registry of them (the program's is
+// BuiltInSources in app/sources.h), and the domain lists; reads and writes the
+// engine's settings.
 
 #include <memory>
 #include <vector>
@@ -22,11 +23,10 @@ struct SourceRegistryEntry {
     int passCount;
     const char* sourceUrl;
 };
-const std::vector<SourceRegistryEntry>& SourceRegistry();
 
 class TScanManager {
 public:
-    explicit TScanManager(Dispatcher& dispatcher);
+    TScanManager(Dispatcher& dispatcher, std::vector<SourceRegistryEntry> sources);
     ~TScanManager();
     TScanManager(const TScanManager&) = delete;
     TScanManager& operator=(const TScanManager&) = delete;
@@ -62,6 +62,7 @@ public:
 
 private:
     Dispatcher& dispatcher_;
+    std::vector<SourceRegistryEntry> registry_;
     std::vector<std::unique_ptr<TKorvScanner>> sources_;
     std::vector<std::unique_ptr<TDomainItems>> lists_;
 };

@@ -11,15 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/document_magic.h"
 #include "model/field_types.h"
 
 namespace korv {
 
 class TDomainItems;
-class TKorvScanner;
-class TScanManager;
 
-inline constexpr std::string_view kDocumentMagic = "korv document";
 inline constexpr int32_t kDocumentFormatMajor = 0;
 inline constexpr int32_t kDocumentFormatVersion = 9;
 inline constexpr int32_t kOldestDocumentFormatVersion = 2;
@@ -69,9 +67,7 @@ struct DocumentSourceInfo {
     int32_t proxyCount = 0;
     std::vector<TFieldType> fieldTypes;
 };
-DocumentSourceInfo DescribeSource(const TKorvScanner& source);
-// Every source of the manager, in source order.
-std::vector<DocumentSourceInfo> DescribeSources(const TScanManager& manager);
+// A running scan's sources are described by engine/document_sources.h.
 
 // --- Writing ---
 
@@ -82,8 +78,6 @@ std::vector<DocumentSourceInfo> DescribeSources(const TScanManager& manager);
 // Runs on the user-interface thread (workers may be storing results meanwhile).
 bool SaveDocument(const TDomainItems& list, std::span<const DocumentSourceInfo> sources,
                   const std::string& path, std::string& error);
-bool SaveDocument(const TDomainItems& list, const TScanManager& manager, const std::string& path,
-                  std::string& error);
 
 // --- Reading ---
 

@@ -4,8 +4,6 @@
 #include <exception>
 
 #include "base/atomic_file_writer.h"
-#include "engine/korv_scanner.h"
-#include "engine/scan_manager.h"
 #include "model/document_bytes.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"
@@ -180,26 +178,6 @@ size_t ColumnRecordSize(int32_t formatVersion) {
     return formatVersion >= kFirstVersionWithColumnVisibility ? 60 : 59;
 }
 
-DocumentSourceInfo DescribeSource(const TKorvScanner& source) {
-    DocumentSourceInfo info;
-    info.caption = source.Caption;
-    info.name = source.Name;
-    info.passCount = source.PassCount.load();
-    info.running = source.IsRunning();
-    info.slotCount = source.SlotCount();
-    info.proxyCount = source.ProxyCount();
-    for (const SourceFieldSpec& field : source.Fields())
-        info.fieldTypes.push_back(field.type);
-    return info;
-}
-
-std::vector<DocumentSourceInfo> DescribeSources(const TScanManager& manager) {
-    std::vector<DocumentSourceInfo> sources;
-    for (int i = 0; i < manager.SourceCount(); ++i)
-        sources.push_back(DescribeSource(manager.Source(i)));
-    return sources;
-}
-
 bool SaveDocument(const TDomainItems& list, std::span<const DocumentSourceInfo> sources,
                   const std::string& path, std::string& error) {
     AtomicFileWriter file(path, AtomicFileWriter::SpecialTarget::Refuse);
@@ -209,11 +187,6 @@ bool SaveDocument(const TDomainItems& list, std::span<const DocumentSourceInfo> 
         error = path + ": " + e.what();
         return false;
     }
-}
-
-bool SaveDocument(const TDomainItems& list, const TScanManager& manager, const std::string& path,
-                  std::string& error) {
-    return SaveDocument(list, DescribeSources(manager), path, error);
 }
 
 } // namespace korv

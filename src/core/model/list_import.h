@@ -12,12 +12,6 @@
 
 namespace korv {
 
-// Splits text at CR LF, LF and lone CR; a final line break adds no empty line.
-std::vector<std::string_view> SplitTextLines(std::string_view text);
-// The lines of a text file as a memo holds them: a leading UTF-8 byte order mark dropped,
-// then split as SplitTextLines does.
-std::vector<std::string> TextFileLines(std::string_view text);
-
 // Every line that parses, in line order; the others are dropped silently.
 TDomainArray AddDomainsFromLines(const std::vector<std::string_view>& lines);
 
@@ -25,12 +19,6 @@ TDomainArray AddDomainsFromLines(const std::vector<std::string_view>& lines);
 // text before the first comma is kept ("name.com,other,columns"); a comma at
 // positions 1 to 3 leaves the line whole.
 std::string_view ImportedLineText(std::string_view line);
-
-// The whole file as bytes; false with "path: reason" in `error` when it cannot be read.
-// With `maxBytes`, reading stops after maxBytes + 1 bytes (an endless file ends too); the
-// caller tells a text that long apart as too long.
-bool ReadTextFile(const std::string& path, std::string& text, std::string& error,
-                  size_t maxBytes = SIZE_MAX);
 
 // The names of an imported file's text (bytes as they are, no code-page conversion).
 TDomainArray ImportDomainListText(std::string_view text);

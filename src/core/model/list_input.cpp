@@ -4,9 +4,9 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "base/atomic_file_writer.h"
+#include "base/text_file.h"
 #include "base/text_utils.h"
-#include "model/list_import.h"
-#include "settings/ini_file.h"
 
 namespace korv {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "settings/ini_file.h"
+#include "base/atomic_file_writer.h"
 
 namespace korv {
 namespace {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <span>
 
+#include "base/text_file.h"
 #include "base/text_utils.h"
-#include "model/list_import.h"
 
 namespace korv {
 

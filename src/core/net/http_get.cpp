@@ -5,7 +5,7 @@
 
 #include <curl/curl.h>
 
-#include "model/list_import.h"
+#include "base/text_file.h"
 #include "text/program_version.h"
 
 namespace korv {

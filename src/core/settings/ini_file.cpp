@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "base/atomic_file_writer.h"
-#include "model/document_file.h"
-#include "model/list_import.h"
+#include "base/document_magic.h"
+#include "base/text_file.h"
 
 namespace korv {
 namespace {
@@ -336,11 +336,6 @@ void IniFile::deleteKey(std::string_view section, std::string_view key) {
     s.lines[it->second].deleted = true;
     s.entryIndex.erase(it);
     modified_ = true;
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
-    AtomicFileWriter writer(path);
-    return writer.Open(error) && writer.Write(data, error) && writer.Commit(error);
 }
 
 } // namespace korv

@@ -97,7 +97,4 @@ std::string NotSettingsReason(std::string_view text);
 // The largest settings file read; a longer one is refused rather than read whole.
 inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t(64) << 20;
 
-// Writes `data` to `path` through the atomic file writer. False with a message in `error`.
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error);
-
 } // namespace korv

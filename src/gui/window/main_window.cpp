@@ -22,6 +22,9 @@
 
 #include "app/column_settings.h"
 #include "app/group_file.h"
+#include "app/sources.h"
+#include "base/text_file.h"
+#include "engine/document_sources.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
 #include "list/domain_list_model.h"
@@ -96,7 +99,7 @@ TFrmMain::~TFrmMain() {
 void TFrmMain::createScanManager() {
     const IniFile ini = openSettings();
     LoadServerHostOverrides(ini);
-    manager_ = std::make_unique<TScanManager>(dispatcher_);
+    manager_ = std::make_unique<TScanManager>(dispatcher_, BuiltInSources());
     ReadOptions(ini, options_, *manager_);
     list_ = &manager_->NewList();
     control_ = std::make_unique<ScanControl>(*manager_, *list_);
