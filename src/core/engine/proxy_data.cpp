@@ -1,22 +1,11 @@
 #include "engine/proxy_data.h"
 
 #include <charconv>
-#include <strings.h>
+
+#include "base/text_utils.h"
 
 namespace korv {
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::string_view trimControls(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32)
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32)
-        s.remove_suffix(1);
-    return s;
-}
 
 int portOf(std::string_view text) {
     int port = 0;
@@ -34,8 +23,8 @@ TProxyData LocalComputerProxy() {
 
 TProxyData ParseProxyText(std::string_view text) {
     TProxyData entry;
-    std::string_view s = trimControls(text);
-    entry.Enabled = !(s.size() >= 3 && equalsIgnoreCase(s.substr(s.size() - 3), "[x]"));
+    std::string_view s = TrimControlsAndSpaces(text);
+    entry.Enabled = !(s.size() >= 3 && EqualsIgnoringAsciiCase(s.substr(s.size() - 3), "[x]"));
     if (auto bracket = s.find('['); bracket != std::string_view::npos) s = s.substr(0, bracket);
 
     std::string_view portText = "3128";
@@ -57,7 +46,7 @@ TProxyData ParseProxyText(std::string_view text) {
         host = s.substr(0, colon);
         portText = s.substr(colon + 1);
     }
-    if (!host.empty() && !equalsIgnoreCase(host, "localhost")) entry.Host = host;
+    if (!host.empty() && !EqualsIgnoringAsciiCase(host, "localhost")) entry.Host = host;
     entry.Port = portOf(portText);
     return entry;
 }
@@ -78,7 +67,7 @@ std::string ProxyText(const TProxyData& entry) {
 
 int FindProxy(const std::vector<TProxyData>& table, const TProxyData& entry) {
     for (int i = int(table.size()) - 1; i >= 0; --i)
-        if (equalsIgnoreCase(table[size_t(i)].Host, entry.Host) &&
+        if (EqualsIgnoringAsciiCase(table[size_t(i)].Host, entry.Host) &&
             table[size_t(i)].Port == entry.Port)
             return i;
     return -1;

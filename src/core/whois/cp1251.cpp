@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/utf8_validation.h"
+
 namespace korv {
 namespace {
 
@@ -33,35 +35,6 @@ void AppendUtf8(std::string& out, char16_t cp) {
         out += char(0x80 | ((cp >> 6) & 0x3F));
     }
     out += char(0x80 | (cp & 0x3F));
-}
-
-// Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view s) {
-    for (size_t i = 0; i < s.size();) {
-        const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-        const uint8_t lead = byte(i);
-        size_t length;
-        uint32_t minimum;
-        if (lead < 0x80)
-            length = 1, minimum = 0;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, minimum = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, minimum = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, minimum = 0x10000;
-        else
-            return false;
-        if (i + length > s.size()) return false;
-        uint32_t cp = lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (byte(i + k) & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += length;
-    }
-    return true;
 }
 
 } // namespace

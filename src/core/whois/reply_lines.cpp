@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text_utils.h"
 #include "whois/whois_dates.h"
 
 namespace korv {
@@ -170,9 +171,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view pattern) {
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiLower(x) == AsciiLower(y);
-           });
+    return EqualsIgnoringAsciiCase(a, b);
 }
 
 } // namespace korv

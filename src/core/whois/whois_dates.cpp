@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "base/text_utils.h"
+
 namespace korv {
 namespace {
 
@@ -70,13 +72,8 @@ int MonthNumber(std::string_view abbreviation) {
     static constexpr std::array<std::string_view, 12> kMonths = {
         "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
     if (abbreviation.size() != 3) return 0;
-    char lower[3];
-    for (size_t i = 0; i < 3; ++i) {
-        char c = abbreviation[i];
-        lower[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-    }
     for (size_t i = 0; i < kMonths.size(); ++i)
-        if (std::string_view(lower, 3) == kMonths[i]) return int(i) + 1;
+        if (EqualsIgnoringAsciiCase(abbreviation, kMonths[i])) return int(i) + 1;
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "whois/whois_query.h"
 
-#include <strings.h>
-
+#include "base/text_utils.h"
 #include "whois/reply_lines.h"
 
 namespace korv {
@@ -15,7 +14,7 @@ WhoisQueryOutcome QueryWithReferral(TWhIsP& connection) {
     const auto lines = SplitReplyLines(connection.Reply());
     std::string referral = FindValue(lines, "Whois Server", false, false, false);
     const std::string host = connection.Host();
-    if (referral.empty() || strcasecmp(referral.c_str(), host.c_str()) == 0) return outcome;
+    if (referral.empty() || EqualsIgnoringAsciiCase(referral, host)) return outcome;
 
     connection.SetHost(referral);
     connection.WhoisQuery(true);
