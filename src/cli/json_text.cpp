@@ -4,33 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/utf8_validation.h"
+
 namespace korv::cli {
 namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one.
-size_t validSequenceLength(std::string_view s, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    if (c < 0x80) return 1;
-    size_t len = 0;
-    unsigned min = 0;
-    if (c >= 0xC2 && c <= 0xDF)
-        len = 2, min = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF)
-        len = 3, min = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4)
-        len = 4, min = 0x10000;
-    else
-        return 0;
-    if (i + len > s.size()) return 0;
-    unsigned cp = c & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
 
 // Printable ASCII other than the quote and the backslash: copied as it is.
 bool isPlain(unsigned char c) {
@@ -64,7 +41,7 @@ void AppendJsonText(std::string& out, std::string_view bytes) {
             if (isPlain(static_cast<unsigned char>(bytes[plain]))) {
                 ++plain;
             } else if (static_cast<unsigned char>(bytes[plain]) >= 0x80 &&
-                       (len = validSequenceLength(bytes, plain)) != 0) {
+                       (len = ValidUtf8SequenceLength(bytes, plain)) != 0) {
                 plain += len;
             } else {
                 break;
@@ -113,7 +90,7 @@ std::string JsonText(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
-        if (size_t len = validSequenceLength(bytes, i)) {
+        if (size_t len = ValidUtf8SequenceLength(bytes, i)) {
             out.append(bytes.substr(i, len));
             i += len;
         } else {
