@@ -51,6 +51,7 @@ private slots:
     void cancelThenReopenShowsStoredValues();
     void outOfRangeValuesShowAtTheLimits();
     void defaultGroupsSaveAndLoad();
+    void tabGoesThroughTheSourceFrameBeforeTheThreadCount();
 };
 
 void OptionsDialogTest::okTakesEveryValueOver() {
@@ -136,6 +137,19 @@ void OptionsDialogTest::defaultGroupsSaveAndLoad() {
         QCOMPARE(f.dialog.groupsEdit()->toPlainText(), QStringLiteral("One\nTwo"));
     }, QDialogButtonBox::Cancel));
     QVERIFY(f.list.GroupNames().empty()); // the memo only; Cancel stores nothing
+}
+
+void OptionsDialogTest::tabGoesThroughTheSourceFrameBeforeTheThreadCount() {
+    Fixture f;
+    f.run(false, [&] {
+        // From the source list on, the frame's time-out comes before the thread count.
+        QWidget* next = f.dialog.sourceList();
+        do
+            next = next->nextInFocusChain();
+        while (next != f.dialog.threadsSpin() && next != f.frame()->timeOutSpin() &&
+               next != f.dialog.sourceList());
+        QCOMPARE(next, static_cast<QWidget*>(f.frame()->timeOutSpin()));
+    }, QDialogButtonBox::Cancel);
 }
 
 QTEST_MAIN(OptionsDialogTest)

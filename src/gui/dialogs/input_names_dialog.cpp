@@ -90,6 +90,8 @@ void InputNamesDialog::buildLayout() {
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Names hold no tab: Tab moves on to OK and Cancel.
+    editor_->setTabChangesFocus(true);
     connect(editor_, &QPlainTextEdit::textChanged, this, &InputNamesDialog::textChanged);
 
     auto* status = new QStatusBar(this);

@@ -79,6 +79,8 @@ QWidget* OptionsDialog::buildGroupsPage() {
     auto* page = new QWidget(this);
     groups_ = new QPlainTextEdit(page);
     groups_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A group name holds no tab: Tab leaves the list for the buttons.
+    groups_->setTabChangesFocus(true);
     auto* save = new QPushButton(tr("Save by defalut"), page);
     auto* load = new QPushButton(tr("Load default"), page);
     connect(save, &QPushButton::clicked, this, &OptionsDialog::saveDefaultGroups);
