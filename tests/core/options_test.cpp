@@ -108,3 +108,22 @@ TEST(Options, WriteThenReadGivesTheSameValues) {
     EXPECT_FALSE(g.manager.IsSourceActive(0));
     EXPECT_EQ(g.manager.Source(0).TimeOut, 12000);
 }
+
+TEST(Options, HelpAddressIsTakenOnlyAsAWebAddress) {
+    const struct {
+        const char* stored;
+        const char* used;
+    } cases[] = {
+        {"https://help.example/korv", "https://help.example/korv"},
+        {"HTTP://help.example/", "HTTP://help.example/"},
+        {"file:///etc/passwd", ""},
+        {"/usr/bin/xterm", ""},
+        {"https://", ""},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.ini.loadFromText(std::string("[Help]\nUrl=") + c.stored + "\n");
+        ReadOptions(f.ini, f.options, f.manager);
+        EXPECT_EQ(f.options.HelpUrl, c.used) << c.stored;
+    }
+}

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "engine/korv_scanner.h"
 #include "engine/scan_manager.h"
@@ -12,6 +14,17 @@ namespace {
 constexpr const char* kFileSection = "File";
 constexpr const char* kDomainListSection = "DomainList";
 constexpr const char* kScanningSection = "Scanning";
+constexpr const char* kHelpSection = "Help";
+
+bool isWebAddress(const std::string& text) {
+    const auto startsWith = [&text](std::string_view prefix) {
+        return text.size() > prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+                   return a == char(std::tolower(static_cast<unsigned char>(b)));
+               });
+    };
+    return startsWith("http://") || startsWith("https://");
+}
 
 // Brings `value` into [low, high]; records the clamp when the file held the key.
 int clampSetting(const IniFile& ini, const std::string& section, const char* key, int value,
@@ -30,6 +43,8 @@ std::vector<ClampedSetting> ReadOptions(const IniFile& ini, TOptionsRec& options
     options.OpenFileOnRun = ini.readBool(kFileSection, "OpenFileOnRun", options.OpenFileOnRun);
     options.FieldDelimiter =
         ini.readText(kDomainListSection, "FieldDelimiter", options.FieldDelimiter);
+    if (const std::string help = ini.readText(kHelpSection, "Url", ""); isWebAddress(help))
+        options.HelpUrl = help;
     manager.LoadSettings(ini);
 
     std::vector<ClampedSetting> clamped;

@@ -13,6 +13,9 @@ class TScanManager;
 struct TOptionsRec {
     bool OpenFileOnRun = false;       // "File" / "OpenFileOnRun"
     std::string FieldDelimiter = ";"; // "DomainList" / "FieldDelimiter"
+    // "Help" / "Url": the online help page; empty for the program's own. Only an http or
+    // https address is taken: the desktop would open anything else, files included.
+    std::string HelpUrl;
 };
 
 // The ranges the options dialog offers; values read outside them are brought inside.

@@ -145,7 +145,10 @@ void TFrmMain::createActions() {
                             themedIcon("help-contents", QStyle::SP_DialogHelpButton));
     ActnHlpHelp->setShortcut(QKeySequence(Qt::Key_F1));
     connect(ActnHlpHelp, &QAction::triggered, this,
-            [this] { openUrl(QString::fromLatin1(kHelpUrl)); });
+            [this] {
+                openUrl(options_.HelpUrl.empty() ? QString::fromLatin1(kHelpUrl)
+                                                 : QString::fromStdString(options_.HelpUrl));
+            });
     ActnHlpAbout = newAction(tr("About..."), tr("Software & developer information"),
                              themedIcon("help-about", QStyle::SP_MessageBoxInformation));
     connect(ActnHlpAbout, &QAction::triggered, this, &TFrmMain::showAbout);
