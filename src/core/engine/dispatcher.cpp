@@ -1,19 +1,6 @@
 #include "engine/dispatcher.h"
 
-#include <future>
-
 namespace korv {
-
-void LoopDispatcher::invoke(std::function<void()> task) {
-    if (onMainThread()) {
-        task();
-        return;
-    }
-    std::packaged_task<void()> wrapped(std::move(task));
-    auto done = wrapped.get_future();
-    post([&wrapped] { wrapped(); });
-    done.get(); // rethrows what the task threw, on the calling thread
-}
 
 void LoopDispatcher::post(std::function<void()> task) {
     {

@@ -12,10 +12,7 @@ public:
     // Tasks run on the thread of `receiver` (the application object).
     explicit QtDispatcher(QObject* receiver);
 
-    void invoke(std::function<void()> task) override;
     void post(std::function<void()> task) override;
-    bool onMainThread() const override;
-    void processEvents(int maxWaitMs) override;
 
 private:
     QObject* receiver_;
