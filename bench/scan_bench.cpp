@@ -36,9 +36,15 @@ double cpuSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+int32_t scaledPeriodMs(int32_t periodMs) {
+    static TWhoisScanner scaled;
+    scaled.SetRateLimitTimeScale(kTimeScale);
+    return scaled.ScaledPeriodMs(periodMs);
+}
+
 double allowedRate(int server) {
     const TWhoisServer& s = WhoisServers[size_t(server)];
-    return s.MaxRequests / (ScaledPeriodMs(s.PeriodMs) / 1000.0);
+    return s.MaxRequests / (scaledPeriodMs(s.PeriodMs) / 1000.0);
 }
 
 // Names in proportion to what the servers of each zone group can answer, so that
@@ -63,7 +69,6 @@ std::vector<std::string> mixedNames(int total) {
 }
 
 void ScanAtTheLimits(benchmark::State& state) {
-    SetRateLimitTimeScale(kTimeScale);
     TempDir replies;
     replies.write("default.ru", "No entries found for the selected source(s).\r\n");
     replies.write("default.com.tmpl", "No match for \"%NAME_UPPER%\".\r\n");
@@ -74,12 +79,11 @@ void ScanAtTheLimits(benchmark::State& state) {
     double ceiling = 0;
     for (int s = 0; s < kWhoisServerCount; ++s) {
         const TWhoisServer& entry = WhoisServers[size_t(s)];
-        const int period = ScaledPeriodMs(entry.PeriodMs);
+        const int period = scaledPeriodMs(entry.PeriodMs);
         servers.push_back(std::make_unique<FakeWhois>(std::vector<std::string>{
             "--replies", replies.path().string(), "--limit", std::to_string(entry.MaxRequests),
             "--period", std::to_string(period - 2), "--limit-text",
             entry.RateLimitText.empty() ? "limited" : std::string(entry.RateLimitText)}));
-        SetServerHost(s, servers.back()->hostPort());
         ceiling += allowedRate(s);
     }
     const std::vector<std::string> names = mixedNames(int(state.range(0)));
@@ -88,6 +92,9 @@ void ScanAtTheLimits(benchmark::State& state) {
     size_t requests = 0;
     for (auto _ : state) {
         ScanRig rig;
+        rig.whois().SetRateLimitTimeScale(kTimeScale);
+        for (int s = 0; s < kWhoisServerCount; ++s)
+            rig.pointServersAt(servers[size_t(s)]->hostPort(), {s});
         rig.addNames(names);
         const double cpuStart = cpuSeconds();
         const auto start = std::chrono::steady_clock::now();
@@ -108,8 +115,6 @@ void ScanAtTheLimits(benchmark::State& state) {
     state.counters["of_ceiling"] = requests / seconds / ceiling;
     state.counters["over_limit"] = double(overLimit);
     state.counters["cpu_us_per_req"] = cpu / double(requests) * 1e6;
-    ResetServerHosts();
-    SetRateLimitTimeScale(1.0);
 }
 BENCHMARK(ScanAtTheLimits)->Arg(3000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
@@ -117,8 +122,6 @@ void MillionRowList(benchmark::State& state) {
     TempDir replies;
     replies.write("default", "Domain not found.\r\n");
     FakeWhois server({"--replies", replies.path().string()});
-    PointServersAt(server.hostPort());
-    SetRateLimitTimeScale(0.001);
 
     const int rows = int(state.range(0));
     const int queuedEvery = 10000; // 100 rows of a million need a request
@@ -130,6 +133,8 @@ void MillionRowList(benchmark::State& state) {
     double startWaitingMs = 0, idleTickUs = 0, scanSeconds = 0;
     for (auto _ : state) {
         ScanRig rig;
+        rig.pointServersAt(server.hostPort());
+        rig.whois().SetRateLimitTimeScale(0.001);
         rig.addNames(names);
         const int stateField = rig.stateField();
         for (int row = 0; row < rows; ++row)
@@ -160,8 +165,6 @@ void MillionRowList(benchmark::State& state) {
     state.counters["start_waiting_us"] = idleTickUs;
     state.counters["scan_s"] = scanSeconds;
     state.counters["requests"] = double(server.queries().size());
-    ResetServerHosts();
-    SetRateLimitTimeScale(1.0);
 }
 BENCHMARK(MillionRowList)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

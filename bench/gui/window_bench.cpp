@@ -95,12 +95,12 @@ void scanGap(const TempDir& dir, int names) {
     replies.write("default.com.tmpl", "No match for \"%NAME_UPPER%\".\r\n");
     replies.write("default.msk.ru", "Domain not found.\r\n");
     FakeWhois server({"--replies", replies.path().string()});
-    SetRateLimitTimeScale(0.001);
     StartupOptions options;
     options.settingsPath = WriteSettingsPointingAt(dir, server);
     options.trayAvailable = false;
     options.fetchInfo = false;
     TFrmMain window(options);
+    window.Manager().Source(0).SetRateLimitTimeScale(0.001);
     window.show();
     window.PasteDomains(QString::fromStdString(nameLines(names, "scan")));
     settle();
@@ -123,7 +123,6 @@ void scanGap(const TempDir& dir, int names) {
     std::printf("scan of %d names: %.1f s, %d answered, at most %d workers at once, "
                 "longest event-loop gap %.1f ms\n",
                 names, seconds(clock), answered, mostWorkers, meter.stop());
-    SetRateLimitTimeScale(1.0);
 }
 
 } // namespace

@@ -27,7 +27,6 @@
 #include "output.h"
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
-#include "whois/whois_servers.h"
 
 namespace korv::cli {
 namespace {
@@ -182,7 +181,6 @@ int RunCheck(const Args& args) {
         parser.value("--settings").value_or(DefaultSettingsPath(ProgramFolder() + "/korv-cli"));
     IniFile settings(settingsPath);
     if (!settings.error().empty()) return BadInput(settings.error());
-    LoadServerHostOverrides(settings);
 
     LoopDispatcher dispatcher;
     TScanManager manager(dispatcher, BuiltInSources());

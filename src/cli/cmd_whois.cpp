@@ -77,11 +77,12 @@ int RunWhois(const Args& args) {
     IniFile settings(
         parser.value("--settings").value_or(DefaultSettingsPath(ProgramFolder() + "/korv-cli")));
     if (!settings.error().empty()) return BadInput(settings.error());
-    LoadServerHostOverrides(settings);
+    TWhoisHosts hosts;
+    hosts.Load(settings);
 
     TWhIsP connection(name.Zone);
     connection.SetName(name.Name);
-    connection.SetHost(ServerHost(int(server)));
+    connection.SetHost(hosts.Host(int(server)));
     connection.SetTimeout(int(timeout));
     if (auto socks = parser.value("--socks"); socks && !parseSocks(*socks, connection))
         return BadInput("bad --socks value \"" + *socks + "\"");

@@ -10,7 +10,6 @@
 #include "text/date_format.h"
 #include "text/strings.h"
 #include "whois/whois_fields.h"
-#include "whois/whois_servers.h"
 
 namespace korv {
 namespace {
@@ -59,7 +58,7 @@ TEST(FieldDisplayText, CodesStatesAndNumbersByType) {
         {ftDomainZone, dzUnknown, ""},
         {ftDomainZone, 500, ""},
         {ftInteger, -3, "-3"},
-        {ftServer, 10, ""},
+        {ftServer, 10, "10"}, // a list names it after its scanner's host
         {ftServer, -1, ""},
         {ftDNSResult, 0, "Exist"},
         {ftDNSResult, 5, "Failure"},
@@ -75,13 +74,6 @@ TEST(FieldDisplayText, CodesStatesAndNumbersByType) {
     for (const DisplayCase& c : cases)
         EXPECT_EQ(IntFieldDisplayText(c.type, c.value), c.expected)
             << "type " << c.type << " value " << c.value;
-}
-
-TEST(FieldDisplayText, ServerShowsTheEffectiveHost) {
-    SetServerHost(2, "127.0.0.1:4343");
-    EXPECT_EQ(IntFieldDisplayText(ftServer, 2), "127.0.0.1:4343");
-    SetServerHost(2, "");
-    EXPECT_EQ(IntFieldDisplayText(ftServer, 2), std::string(WhoisServers[2].Host));
 }
 
 TEST(FieldDisplayText, GroupsByIndexIntoTheGivenNames) {

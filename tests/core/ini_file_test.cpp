@@ -95,14 +95,15 @@ TEST(IniFile, SaveReplacesTheFileAtomicallyAndKeepsItOnFailure) {
 TEST(WhoisServerHosts, SettingsOverrideEachHostAndEmptyRestoresBuiltIn) {
     IniFile ini;
     ini.loadFromText("[WhoisServers]\nHost0=127.0.0.1:4343\nHost7= localhost \n");
-    LoadServerHostOverrides(ini);
-    EXPECT_EQ(ServerHost(0), "127.0.0.1:4343");
-    EXPECT_EQ(ServerHost(7), "localhost");
-    EXPECT_EQ(ServerHost(8), std::string(WhoisServers[8].Host));
-    EXPECT_EQ(ServerHost(10), "");
-    EXPECT_EQ(ServerHost(-1), "");
-    LoadServerHostOverrides(IniFile());
-    EXPECT_EQ(ServerHost(0), std::string(WhoisServers[0].Host));
+    TWhoisHosts hosts;
+    hosts.Load(ini);
+    EXPECT_EQ(hosts.Host(0), "127.0.0.1:4343");
+    EXPECT_EQ(hosts.Host(7), "localhost");
+    EXPECT_EQ(hosts.Host(8), std::string(WhoisServers[8].Host));
+    EXPECT_EQ(hosts.Host(10), "");
+    EXPECT_EQ(hosts.Host(-1), "");
+    hosts.Load(IniFile());
+    EXPECT_EQ(hosts.Host(0), std::string(WhoisServers[0].Host));
 }
 
 TEST(WhoisServerTable, ZonesPickServersInIndexOrder) {

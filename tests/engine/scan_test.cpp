@@ -50,10 +50,6 @@ std::vector<std::string> names(const std::string& stem, int count, const std::st
 
 class ScanTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ResetServerHosts();
-        SetRateLimitTimeScale(1.0);
-    }
     TempDir replies;
 };
 
@@ -63,9 +59,8 @@ TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowsResult) {
     replies.write("taken.ru.tmpl", kRuRegistered);
     replies.write("default.msk.ru", kRegionalFree);
     FakeWhois server({"--replies", replies.path().string()});
-    PointServersAt(server.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(server.hostPort());
     rig.addNames({"taken.ru", "free.ru", "пример.рф", "office.msk.ru", "nobody.de"});
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runScan());
@@ -97,17 +92,18 @@ TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowsResult) {
 
 TEST_F(ScanTest, ACellKeepsItsLimitAtTheServerAcrossWorkersAndRestarts) {
     // Server 9 allows 20 requests per 11 s; scaled to 20 per 440 ms.
-    SetRateLimitTimeScale(0.04);
+    const double timeScale = 0.04;
     const double periodMs = 440;
     replies.write("default", kRegionalFree);
     FakeWhois server({"--replies", replies.path().string()});
-    PointServersAt(server.hostPort());
     TempDir settingsDir;
     IniFile settings((settingsDir.path() / "korv.ini").string());
 
     {
         ScanRig rig;
         rig.manager().LoadSettings(settings);
+        rig.pointServersAt(server.hostPort());
+        rig.whois().SetRateLimitTimeScale(timeScale);
         rig.addNames(names("a", 30, "msk.ru"));
         rig.control().StartScan(false, false);
         ASSERT_TRUE(rig.runScan());
@@ -120,6 +116,8 @@ TEST_F(ScanTest, ACellKeepsItsLimitAtTheServerAcrossWorkersAndRestarts) {
         // A new program run: the saved history makes the first worker wait.
         ScanRig rig;
         rig.manager().LoadSettings(settings);
+        rig.pointServersAt(server.hostPort());
+        rig.whois().SetRateLimitTimeScale(timeScale);
         rig.addNames(names("b", 25, "msk.ru"));
         rig.control().StartScan(false, false);
         ASSERT_TRUE(rig.runScan());
@@ -133,9 +131,8 @@ TEST_F(ScanTest, ACellKeepsItsLimitAtTheServerAcrossWorkersAndRestarts) {
 TEST_F(ScanTest, ARateLimitReplyBansTheCellUntilTheBansAreCleared) {
     replies.write("default", kRegionalFree);
     FakeWhois strict({"--replies", replies.path().string(), "--limit", "2", "--period", "60000"});
-    PointServersAt(strict.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(strict.hostPort());
     rig.addNames(names("c", 5, "msk.ru"));
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runScan()) << "a banned cell does not keep the scan from ending";
@@ -153,7 +150,7 @@ TEST_F(ScanTest, ARateLimitReplyBansTheCellUntilTheBansAreCleared) {
     EXPECT_EQ(settings.readString("Whois.Slots", "SlotIsBanned9.0", ""), "1");
 
     FakeWhois relaxed({"--replies", replies.path().string()});
-    PointServersAt(relaxed.hostPort());
+    rig.pointServersAt(relaxed.hostPort());
     rig.manager().ClearBans();
     EXPECT_FALSE(rig.manager().HasBans());
     rig.control().StartScan(false, true);
@@ -165,9 +162,8 @@ TEST_F(ScanTest, ARateLimitReplyBansTheCellUntilTheBansAreCleared) {
 
 TEST_F(ScanTest, ASilentServerEndsInNoResponseAfterThreePasses) {
     FakeWhois silent({"--action", "hang"});
-    PointServersAt(silent.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(silent.hostPort());
     rig.whois().TimeOut = 200;
     rig.addNames({"quiet.msk.ru"});
     rig.control().StartScan(false, false);
@@ -178,9 +174,8 @@ TEST_F(ScanTest, ASilentServerEndsInNoResponseAfterThreePasses) {
 
 TEST_F(ScanTest, ARefusedConnectionFailsTheRowAndStillCountsAgainstTheLimit) {
     FakeWhois refusing({"--refuse"});
-    PointServersAt(refusing.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(refusing.hostPort());
     rig.addNames(names("r", 3, "msk.ru"));
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runScan());
@@ -202,9 +197,8 @@ TEST_F(ScanTest, AReferralMakesTwoConnectionsAndOneTimeStamp) {
                                           "   Expiration Date: 20-jul-2099\r\n"
                                           "   Creation Date: 15-sep-1997\r\n");
     FakeWhois registry({"--replies", replies.path().string()});
-    PointServersAt(registry.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(registry.hostPort());
     rig.addNames({"example.com"});
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runScan());
@@ -220,9 +214,8 @@ TEST_F(ScanTest, AReferralMakesTwoConnectionsAndOneTimeStamp) {
 TEST_F(ScanTest, SkipsNotAuthorizedAndDeletedRowsAndRowsTakenWhileWaiting) {
     replies.write("default", kRegionalFree);
     FakeWhois server({"--replies", replies.path().string()});
-    PointServersAt(server.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(server.hostPort());
     rig.addNames({"one.msk.ru", "denied.msk.ru", "gone.msk.ru", "two.msk.ru"});
     TDomainItems& list = rig.list();
     for (int row = 0; row < 4; ++row)
@@ -242,13 +235,13 @@ TEST_F(ScanTest, SkipsNotAuthorizedAndDeletedRowsAndRowsTakenWhileWaiting) {
 }
 
 TEST_F(ScanTest, AWaitingWorkerDropsARowThatWasTakenMeanwhile) {
-    // 20 requests per 2 s: the 21st row waits, and is taken by someone else.
-    SetRateLimitTimeScale(2000.0 / 11000.0);
     replies.write("default", kRegionalFree);
     FakeWhois server({"--replies", replies.path().string()});
-    PointServersAt(server.hostPort());
 
     ScanRig rig;
+    rig.pointServersAt(server.hostPort());
+    // 20 requests per 2 s: the 21st row waits, and is taken by someone else.
+    rig.whois().SetRateLimitTimeScale(2000.0 / 11000.0);
     rig.addNames(names("w", 21, "msk.ru"));
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runUntil([&] { return server.queries().size() >= 20 && rig.state(19) >= 0; }));
@@ -262,9 +255,8 @@ TEST_F(ScanTest, AWaitingWorkerDropsARowThatWasTakenMeanwhile) {
 
 TEST_F(ScanTest, PauseStopsWorkersPromptlyAndStopClearsQueuedRows) {
     FakeWhois silent({"--action", "hang"});
-    PointServersAt(silent.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(silent.hostPort());
     rig.whois().TimeOut = 60000;
     rig.addNames({"a.msk.ru", "b.msk.ru", "c.ru"});
     rig.control().StartScan(false, false);
@@ -289,9 +281,8 @@ TEST_F(ScanTest, PauseStopsWorkersPromptlyAndStopClearsQueuedRows) {
 
 TEST_F(ScanTest, AWorkerWalksTheListAsOftenAsItsSourcesPassCount) {
     FakeWhois silent({"--action", "hang"});
-    PointServersAt(silent.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(silent.hostPort());
     rig.whois().TimeOut = 100;
     rig.addNames({"first.msk.ru", "second.msk.ru"});
     for (int passes : {1, 3}) {
@@ -308,9 +299,8 @@ TEST_F(ScanTest, AWorkerWalksTheListAsOftenAsItsSourcesPassCount) {
 TEST_F(ScanTest, NoMoreWorkersRunThanMaxThreads) {
     replies.write("default.msk.ru", kRegionalFree);
     FakeWhois server({"--replies", replies.path().string(), "--delay", "50"});
-    PointServersAt(server.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(server.hostPort());
     rig.manager().MaxThreads = 1;
     rig.addNames({"a.ru", "b.com", "c.msk.ru", "d.ru"});
     rig.control().StartScan(false, false);
@@ -341,9 +331,8 @@ TEST_F(ScanTest, OnlyTheSelectedRowsAreQueued) {
 TEST_F(ScanTest, NamesNoRegistryCouldTakeAreNeverSent) {
     replies.write("default", kRegionalFree);
     FakeWhois server({"--replies", replies.path().string()});
-    PointServersAt(server.hostPort());
-
     ScanRig rig;
+    rig.pointServersAt(server.hostPort());
     rig.addNames({"--.msk.ru", "ab--cd.msk.ru", "ok.msk.ru", "-x.msk.ru"});
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runScan());
@@ -354,4 +343,36 @@ TEST_F(ScanTest, NamesNoRegistryCouldTakeAreNeverSent) {
     ASSERT_EQ(server.queries().size(), 1u);
     EXPECT_EQ(server.queries()[0].line, "ok.msk.ru");
     EXPECT_EQ(rig.whois().SavedRequests(9, 0).size(), 1u) << "no turn of the limit is used";
+}
+
+TEST_F(ScanTest, TwoScannersInOneProcessKeepTheirOwnHostsAndTimeScales) {
+    replies.write("default", kRegionalFree);
+    FakeWhois first({"--replies", replies.path().string()});
+    FakeWhois second({"--replies", replies.path().string()});
+    // Server 9 allows 20 requests per 11 s: 20 per 440 ms for the first scanner.
+    const double firstPeriodMs = 440;
+    ScanRig one;
+    one.pointServersAt(first.hostPort());
+    one.whois().SetRateLimitTimeScale(0.04);
+    ScanRig two; // set up after the first: it must not redirect or speed up the first
+    two.pointServersAt(second.hostPort());
+    two.whois().SetRateLimitTimeScale(0.001);
+
+    one.addNames(names("one", 25, "msk.ru"));
+    one.control().StartScan(false, false);
+    two.addNames(names("two", 3, "msk.ru"));
+    two.control().StartScan(false, false);
+    ASSERT_TRUE(one.runScan());
+    ASSERT_TRUE(two.runScan());
+
+    const auto firstLog = first.queries();
+    ASSERT_EQ(firstLog.size(), 25u);
+    EXPECT_EQ(firstLog.front().line.substr(0, 3), "one");
+    EXPECT_LE(busiestWindow(firstLog, firstPeriodMs), 20u);
+    EXPECT_GE(firstLog.back().t - firstLog.front().t, firstPeriodMs) << "its own time scale";
+    ASSERT_EQ(second.queries().size(), 3u);
+    EXPECT_EQ(second.queries().front().line.substr(0, 3), "two");
+    const int server = one.fieldOf("Server");
+    EXPECT_EQ(one.list().DisplayText(0, server), first.hostPort());
+    EXPECT_EQ(two.list().DisplayText(0, server), second.hostPort());
 }

@@ -34,39 +34,33 @@ namespace {
 // most); a stop aborts the socket. "boom" rows throw instead.
 class LoopbackWorker : public TKorvThread {
 public:
-    explicit LoopbackWorker(uint16_t port) : port_(port) {}
+    LoopbackWorker(const TWorkerConfig& config, TRequests history, uint16_t port)
+        : TKorvThread(config, std::move(history)), port_(port) {}
     ~LoopbackWorker() override {
         StopWorker();
         Join();
     }
 
+    std::string GetReplyText() const override { return {}; }
+    void StopWorker() override {
+        TKorvThread::StopWorker();
+        client_.abort();
+    }
+
+protected:
     TValue GetResultValue(int index) const override {
         return index == 0 ? TValue(int32_t(state_)) : TValue();
     }
     void SetResultValue(int index, const TValue& value) override {
         if (index == 0) state_ = int32_t(value.toInt());
     }
-    std::string GetProxyHost() const override { return {}; }
-    std::string GetProxyPassword() const override { return {}; }
-    int GetProxyPort() const override { return 0; }
-    std::string GetProxyUser() const override { return {}; }
-    std::string GetReplyText() const override { return {}; }
-    void SetProxyHost(const std::string&) override {}
-    void SetProxyPassword(const std::string&) override {}
-    void SetProxyPort(int) override {}
-    void SetProxyUser(const std::string&) override {}
-
-    void StopWorker() override {
-        TKorvThread::StopWorker();
-        client_.abort();
-    }
 
     bool DoRequest() override {
         RecordRequest();
-        if (DomainName == "boom") throw std::runtime_error("the request broke");
+        if (DomainName() == "boom") throw std::runtime_error("the request broke");
         state_ = rcErrNotAccess;
         std::string reply;
-        if (client_.connect("127.0.0.1", port_) && client_.sendAll(DomainName + "\r\n"))
+        if (client_.connect("127.0.0.1", port_) && client_.sendAll(DomainName() + "\r\n"))
             while (client_.receive(reply, 60000, 1 << 16)) {
             }
         client_.close();
@@ -91,8 +85,9 @@ public:
     ~LoopbackSource() override { ShutdownQuietly(); }
 
 protected:
-    std::unique_ptr<TKorvThread> CreateWorker() override {
-        return std::make_unique<LoopbackWorker>(port_);
+    std::unique_ptr<TKorvThread> CreateWorker(const TWorkerConfig& config,
+                                              TRequests history) override {
+        return std::make_unique<LoopbackWorker>(config, std::move(history), port_);
     }
 
 private:
@@ -199,9 +194,9 @@ TEST(WorkerStop, ABusyMainThreadDelaysNoRequest) {
     TempDir replies;
     replies.write("default", "Domain not found.\r\n");
     FakeWhois server({"--replies", replies.path().string()});
-    PointServersAt(server.hostPort());
     {
         ScanRig rig;
+        rig.pointServersAt(server.hostPort());
         std::vector<std::string> names;
         for (int i = 0; i < 12; ++i)
             names.push_back("r" + std::to_string(i) + ".msk.ru");
@@ -218,5 +213,4 @@ TEST(WorkerStop, ABusyMainThreadDelaysNoRequest) {
         ASSERT_EQ(rig.changes.size(), names.size());
         ASSERT_TRUE(rig.runScan());
     }
-    ResetServerHosts();
 }

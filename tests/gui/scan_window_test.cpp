@@ -44,7 +44,6 @@ QString stateText(const TFrmMain& window, int view) {
 class ScanWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { ResetServerHosts(); }
     void scanAllShowsResultsAndOneNotice();
     void stopEndsThePassesWithTheNotice();
     void openingWhileScanningAsksToStopFirst();

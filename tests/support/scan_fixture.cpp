@@ -4,7 +4,6 @@
 
 #include "app/sources.h"
 #include "model/domain_name.h"
-#include "whois/whois_servers.h"
 
 namespace korv::test {
 
@@ -39,6 +38,14 @@ int ScanRig::addNames(const std::vector<std::string>& names) {
     return first;
 }
 
+TWhoisScanner& ScanRig::whois() {
+    return dynamic_cast<TWhoisScanner&>(manager_->Source(0));
+}
+
+void ScanRig::pointServersAt(const std::string& hostPort, const std::vector<int>& servers) {
+    PointServersAt(whois().ServerHosts(), hostPort, servers);
+}
+
 int ScanRig::stateField() const {
     return manager_->Source(0).FieldColumn(0);
 }
@@ -70,19 +77,15 @@ bool ScanRig::runScan(std::chrono::milliseconds timeout) {
     return true;
 }
 
-void PointServersAt(const std::string& hostPort, const std::vector<int>& servers) {
+void PointServersAt(TWhoisHosts& hosts, const std::string& hostPort,
+                    const std::vector<int>& servers) {
     if (servers.empty()) {
         for (int i = 0; i < kWhoisServerCount; ++i)
-            SetServerHost(i, hostPort);
+            hosts.SetHost(i, hostPort);
     } else {
         for (int i : servers)
-            SetServerHost(i, hostPort);
+            hosts.SetHost(i, hostPort);
     }
-}
-
-void ResetServerHosts() {
-    for (int i = 0; i < kWhoisServerCount; ++i)
-        SetServerHost(i, "");
 }
 
 } // namespace korv::test

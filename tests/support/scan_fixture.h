@@ -12,6 +12,7 @@
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
 #include "model/domain_items.h"
+#include "whois/whois_scanner.h"
 
 namespace korv::test {
 
@@ -24,7 +25,10 @@ public:
     TDomainItems& list() { return *list_; }
     ScanControl& control() { return *control_; }
     LoopDispatcher& dispatcher() { return dispatcher_; }
-    TKorvScanner& whois() { return manager_->Source(0); }
+    TWhoisScanner& whois();
+    // Points the given whois servers (all when empty) of this rig's scanner at
+    // `hostPort`; other scanners in the process keep their own hosts.
+    void pointServersAt(const std::string& hostPort, const std::vector<int>& servers = {});
 
     // Parses and appends the names (each must parse); returns the first new row.
     int addNames(const std::vector<std::string>& names);
@@ -51,8 +55,7 @@ private:
 };
 
 // Points the given whois servers (all when empty) at `hostPort`.
-void PointServersAt(const std::string& hostPort, const std::vector<int>& servers = {});
-// Restores the built-in hosts.
-void ResetServerHosts();
+void PointServersAt(TWhoisHosts& hosts, const std::string& hostPort,
+                    const std::vector<int>& servers = {});
 
 } // namespace korv::test

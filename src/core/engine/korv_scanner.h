@@ -50,7 +50,14 @@ public:
     const TRequests& SavedRequests(int slot, int proxy) const;
     void SetSavedRequests(int slot, int proxy, TRequests history);
     bool FindFreeCell(const TDomainItems& list, int row, int& slot, int& proxy) const;
+    // Keeps an ended worker's request history for the next worker of its cell.
     void SaveCellHistory(TKorvThread& worker);
+
+    // Benchmarks and tests run the real request limits faster: the same number of
+    // requests per a period multiplied by `scale` (1 in the program). Applies to the
+    // workers started afterwards.
+    void SetRateLimitTimeScale(double scale) { timeScale_ = scale > 0 ? scale : 1.0; }
+    int32_t ScaledPeriodMs(int32_t periodMs) const;
 
     // Scanning.
     // Null when no cell is free, MaxThreads run, or a stop or shutdown is under way.
@@ -73,6 +80,8 @@ public:
     // Main thread: joins the workers whose body has returned and frees their cells.
     void TakeBackFinishedWorkers();
     virtual bool ItemFitsServer(const TDomainItems& list, int row, int slot) const;
+    // What a list shows for a slot in its server column; empty outside the slots.
+    virtual std::string ServerName(int slot) const;
     std::string GetWebLookupUrl() const;
 
     // Settings.
@@ -88,7 +97,8 @@ public:
     std::string Caption;
     TScanManager* Manager = nullptr;
     std::atomic<int> PassCount{1};
-    std::atomic<int> TimeOut{5000}; // read by workers before each request
+    // Read by workers before each request, so a change applies to running workers.
+    std::atomic<int> TimeOut{5000};
     int NoReplyCount = 3;
     bool TurnOff() const { return turnOff_; }
     void SetTurnOff(bool turnOff) { turnOff_ = turnOff; }
@@ -99,15 +109,18 @@ public:
     std::atomic<int> FailedRequests{0};
 
 protected:
-    virtual std::unique_ptr<TKorvThread> CreateWorker() = 0;
-    virtual void InitWorker(TKorvThread& worker);
+    virtual std::unique_ptr<TKorvThread> CreateWorker(const TWorkerConfig& config,
+                                                      TRequests history) = 0;
+    // Fills in what the source knows of a slot (its server, its request limit) before
+    // the worker is made; the period is scaled afterwards.
+    virtual void ConfigureWorker(TWorkerConfig& config) const;
     virtual void ThreadDone(TKorvThread& worker);
     void SetSlotCount(int slots);
     void SetFields(std::vector<SourceFieldSpec> fields);
     void ResizeCells();
 
 private:
-    void AttachWorker(int slot, int proxy, TKorvThread& worker);
+    TWorkerConfig MakeWorkerConfig(TDomainItems& list, int row, int slot, int proxy);
     void TakeBack(std::unique_ptr<TKorvThread> worker);
     // Stops and joins every worker; the lists they touched, when `changedLists` is given.
     void StopAndJoinAll(std::vector<TDomainItems*>* changedLists);
@@ -121,6 +134,7 @@ private:
     std::vector<std::unique_ptr<TKorvThread>> workers_;
     std::vector<TRequests> savedRequests_;
     std::atomic<int> runningCount_{0};
+    double timeScale_ = 1.0;
     int stopping_ = 0;
     long long workersEnded_ = 0;
     bool shutDown_ = false;

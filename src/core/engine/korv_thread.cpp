@@ -23,7 +23,9 @@ int randomBelow(int bound) {
 
 } // namespace
 
-TKorvThread::TKorvThread() = default;
+TKorvThread::TKorvThread(const TWorkerConfig& config, TRequests history)
+    : config_(config), source_(*config.Source), list_(*config.List), row_(config.FirstRow),
+      requestTimes_(std::move(history)) {}
 
 TKorvThread::~TKorvThread() {
     StopWorker();
@@ -43,7 +45,7 @@ void TKorvThread::ThreadMain(void* self) {
         // the worker ends, its cell is taken back as usual.
     }
     // The source takes the cell back on the main thread: it joins and frees us.
-    TKorvScanner* source = worker->Source;
+    TKorvScanner* source = &worker->source_;
     std::weak_ptr<void> sourceAlive = source->alive_;
     worker->finished_.store(true, std::memory_order_release);
     source->Manager->dispatcher().post([source, sourceAlive] {
@@ -71,15 +73,15 @@ bool TKorvThread::SleepStep(int ms) {
 }
 
 void TKorvThread::RecordRequest() {
-    RequestTimes.push_back(Now());
+    requestTimes_.push_back(Now());
 }
 
 TDateTime TKorvThread::LastRequestTime() const {
-    return RequestTimes.empty() ? 0 : RequestTimes.back();
+    return requestTimes_.empty() ? 0 : requestTimes_.back();
 }
 
 TDateTime TKorvThread::FirstRequestTime() const {
-    return RequestTimes.empty() ? 0 : RequestTimes.front();
+    return requestTimes_.empty() ? 0 : requestTimes_.front();
 }
 
 bool TKorvThread::DoRequest() {
@@ -88,12 +90,12 @@ bool TKorvThread::DoRequest() {
 }
 
 int TKorvThread::RowCode() const {
-    return List->getInt(Row, Source->FieldColumn(0));
+    return list_.getInt(Row(), source_.FieldColumn(0));
 }
 
 void TKorvThread::Execute() {
-    Skip = false;
-    int passesLeft = Source->PassCount.load();
+    skip_ = false;
+    int passesLeft = source_.PassCount.load();
     while (!Terminated()) {
         if (SettleUnregistrableRow()) {
             if (!FindNextRow(passesLeft)) StopWorker();
@@ -101,16 +103,16 @@ void TKorvThread::Execute() {
         }
         WaitForTurn();
         if (Terminated()) break;
-        Skip = !TakeRow();
-        if (!Skip) {
+        skip_ = !TakeRow();
+        if (!skip_) {
             if (RunRequest())
                 StoreResults();
             else
                 StoreFailure();
-            List->MarkRowChanged(Row);
+            list_.MarkRowChanged(Row());
         }
         if (GetResultValue(0).toInt() == rcErrBanned) {
-            Source->BanCell(CellIndex);
+            source_.BanCell(config_.CellIndex);
             StopWorker();
         }
         if (!FindNextRow(passesLeft)) StopWorker();
@@ -120,23 +122,23 @@ void TKorvThread::Execute() {
 // Marks the row "Waiting..." when it is queued or failed; another worker may have
 // taken it meanwhile, so the mark is an atomic claim.
 bool TKorvThread::TakeRow() {
-    const int row = Row;
-    if (!List->TryClaimRow(row, Source->FieldColumn(0))) return false;
-    SetDomainName(List->getString(row, 0));
-    SetZone(List->getInt(row, 1));
-    List->MarkRowChanged(row); // "Waiting..."
+    const int row = Row();
+    if (!list_.TryClaimRow(row, source_.FieldColumn(0))) return false;
+    SetDomainName(list_.getString(row, 0));
+    SetZone(list_.getInt(row, 1));
+    list_.MarkRowChanged(row); // "Waiting..."
     return true;
 }
 
 // A name no registry can register is never sent: a registry's "no match" would read as
 // "Free". The row is "unavailable" at once, without waiting for the cell's turn.
 bool TKorvThread::SettleUnregistrableRow() {
-    const int row = Row;
-    if (IsRegistrableLabel(List->getString(row, TDomainItems::kNameField))) return false;
-    const int stateField = Source->FieldColumn(0);
-    if (List->TryClaimRow(row, stateField)) {
-        List->setInt(row, stateField, dsUnavailable);
-        List->MarkRowChanged(row);
+    const int row = Row();
+    if (IsRegistrableLabel(list_.getString(row, TDomainItems::kNameField))) return false;
+    const int stateField = source_.FieldColumn(0);
+    if (list_.TryClaimRow(row, stateField)) {
+        list_.setInt(row, stateField, dsUnavailable);
+        list_.MarkRowChanged(row);
     }
     return true;
 }
@@ -155,59 +157,60 @@ bool TKorvThread::RunRequest() {
 // reply; its other cells keep what queueing left in them.
 void TKorvThread::StoreFailure() {
     SetResultValue(0, int32_t(kFailedRequestState));
-    Source->FailedRequests.fetch_add(1, std::memory_order_relaxed);
-    List->setInt(Row, Source->FieldColumn(0), kFailedRequestState);
+    source_.FailedRequests.fetch_add(1, std::memory_order_relaxed);
+    list_.setInt(Row(), source_.FieldColumn(0), kFailedRequestState);
 }
 
 void TKorvThread::StoreResults() {
-    const int row = Row;
+    const int row = Row();
     // The state goes last, so a reader that sees the final state sees its fields.
-    for (int i = Source->FieldCount() - 1; i >= 0; --i)
-        List->SetValue(row, Source->FieldColumn(i), GetResultValue(i));
+    for (int i = source_.FieldCount() - 1; i >= 0; --i)
+        list_.SetValue(row, source_.FieldColumn(i), GetResultValue(i));
 }
 
 bool TKorvThread::FindNextRow(int& passesLeft) {
-    const int stateField = Source->FieldColumn(0);
-    int row = Row;
+    const int stateField = source_.FieldColumn(0);
+    int row = Row();
     for (;;) {
         if (Terminated()) return false;
         ++row;
-        if (row >= List->RowCount()) {
+        if (row >= list_.RowCount()) {
             if (--passesLeft <= 0) return false;
             row = -1;
             continue;
         }
-        if (!List->IsDeleted(row) && List->getInt(row, stateField) < rcNotRequested &&
-            Source->ItemFitsServer(*List, row, Slot)) {
-            Row = row;
+        if (!list_.IsDeleted(row) && list_.getInt(row, stateField) < rcNotRequested &&
+            source_.ItemFitsServer(list_, row, config_.Slot)) {
+            row_.store(row, std::memory_order_relaxed);
             return true;
         }
     }
 }
 
 void TKorvThread::WaitForTurn() {
-    Skip = false;
-    if (MaxDelay != 0) {
+    skip_ = false;
+    if (config_.MaxDelay != 0) {
         const TDateTime until =
-            FirstRequestTime() + (MinDelay + randomBelow(MaxDelay - MinDelay)) / kMsPerDay;
+            FirstRequestTime() +
+            (config_.MinDelay + randomBelow(config_.MaxDelay - config_.MinDelay)) / kMsPerDay;
         while (Now() < until)
             if (!SleepStep(int((until - Now()) * kMsPerDay) + 1)) return;
     }
-    const double period = PeriodMs / kMsPerDay;
-    if (!RequestTimes.empty()) {
+    const double period = config_.PeriodMs / kMsPerDay;
+    if (!requestTimes_.empty()) {
         const TDateTime now = Now();
-        while (!RequestTimes.empty() && now - RequestTimes.front() > period)
-            RequestTimes.erase(RequestTimes.begin());
+        while (!requestTimes_.empty() && now - requestTimes_.front() > period)
+            requestTimes_.erase(requestTimes_.begin());
     }
-    if (RequestTimes.size() < MaxRequests) return;
+    if (requestTimes_.size() < config_.MaxRequests) return;
 
     // A clock set back must not stall the cell for longer than one period.
-    const TDateTime deadline = std::min(RequestTimes.front() + period, Now() + period);
-    while (Now() < deadline && !Skip && !Terminated()) {
+    const TDateTime deadline = std::min(requestTimes_.front() + period, Now() + period);
+    while (Now() < deadline && !skip_ && !Terminated()) {
         SleepStep(int((deadline - Now()) * kMsPerDay) + 1);
-        Skip = RowCode() >= rcRequested || Terminated();
+        skip_ = RowCode() >= rcRequested || Terminated();
     }
-    if (!Skip && !Terminated()) RequestTimes.erase(RequestTimes.begin());
+    if (!skip_ && !Terminated()) requestTimes_.erase(requestTimes_.begin());
 }
 
 } // namespace korv

@@ -16,6 +16,7 @@
 #include "base/date_time.h"
 #include "base/value.h"
 #include "engine/native_thread.h"
+#include "engine/proxy_data.h"
 #include "model/domain_codes.h"
 
 namespace korv {
@@ -32,9 +33,30 @@ constexpr int kWaitStepMs = 250;
 // What a row shows when its request threw: a failure the next pass retries.
 constexpr int32_t kFailedRequestState = rcErrNotRecogn;
 
+// What a worker is given before it starts. It never changes while the worker runs:
+// the worker keeps its own copy, and nothing outside reaches into a running worker.
+struct TWorkerConfig {
+    TKorvScanner* Source = nullptr;
+    TDomainItems* List = nullptr;
+    int FirstRow = -1;
+    int CellIndex = -1;
+    int Slot = -1;
+    int ProxyIndex = 0;
+    // The proxy of the worker's cell; an empty host means a direct connection.
+    TProxyData Proxy;
+    // The slot's effective server address (host or host:port), when the source has one.
+    std::string ServerHost;
+    // The cell's request limit: at most MaxRequests within PeriodMs.
+    uint16_t MaxRequests = 1;
+    int32_t PeriodMs = 0;
+    // Bounds of a random pause before each request; none when MaxDelay is 0.
+    int32_t MaxDelay = 0, MinDelay = 0;
+};
+
 class TKorvThread {
 public:
-    TKorvThread();
+    // `history` is the cell's request history, handed from worker to worker.
+    TKorvThread(const TWorkerConfig& config, TRequests history);
     virtual ~TKorvThread();
     TKorvThread(const TKorvThread&) = delete;
     TKorvThread& operator=(const TKorvThread&) = delete;
@@ -51,44 +73,33 @@ public:
     // a source shuts down).
     void Join();
 
+    const TWorkerConfig& Config() const { return config_; }
+    // The row being processed; any thread (the main thread reads it for progress).
+    int Row() const { return row_.load(std::memory_order_relaxed); }
+    // The cell's request history; only before Start or after Join.
+    TRequests TakeRequestTimes() { return std::move(requestTimes_); }
+
+    std::string GetProxyHost() const { return config_.Proxy.Host; }
+    std::string GetProxyPassword() const { return config_.Proxy.Password; }
+    int GetProxyPort() const { return config_.Proxy.Port; }
+    std::string GetProxyUser() const { return config_.Proxy.User; }
+    // The raw reply of the last request; only after Join.
+    virtual std::string GetReplyText() const = 0;
+
+protected:
+    // Source-specific operations, run on the worker thread.
+    virtual TValue GetResultValue(int index) const = 0;
+    virtual void SetResultValue(int index, const TValue& value) = 0;
+    virtual bool DoRequest();
+    virtual void SetDomainName(const std::string& name) { domainName_ = name; }
+    virtual void SetZone(int zone) { zone_ = zone; }
+
+    const std::string& DomainName() const { return domainName_; }
+    int Zone() const { return zone_; }
+    int Slot() const { return config_.Slot; }
     void RecordRequest();
     TDateTime LastRequestTime() const;
     TDateTime FirstRequestTime() const;
-
-    // Source-specific operations.
-    virtual TValue GetResultValue(int index) const = 0;
-    virtual void SetResultValue(int index, const TValue& value) = 0;
-    virtual std::string GetProxyHost() const = 0;
-    virtual std::string GetProxyPassword() const = 0;
-    virtual int GetProxyPort() const = 0;
-    virtual std::string GetProxyUser() const = 0;
-    virtual std::string GetReplyText() const = 0;
-    virtual bool DoRequest();
-    virtual void SetDomainName(const std::string& name) { DomainName = name; }
-    virtual void SetZone(int zone) { Zone = zone; }
-    virtual void SetServer(int slot) { Slot = slot; }
-    virtual void SetProxyHost(const std::string& host) = 0;
-    virtual void SetProxyPassword(const std::string& password) = 0;
-    virtual void SetProxyPort(int port) = 0;
-    virtual void SetProxyUser(const std::string& user) = 0;
-
-    // The row being processed; read by the main thread for progress.
-    std::atomic<int> Row{-1};
-    TDomainItems* List = nullptr;
-    std::string DomainName;
-    int Zone = 0;
-    int CellIndex = -1;
-    uint16_t MaxRequests = 1;
-    int32_t PeriodMs = 0;
-    int ProxyIndex = 0;
-    // Owned by the worker thread while it runs; by the main thread before and after.
-    TRequests RequestTimes;
-    TKorvScanner* Source = nullptr;
-    int Slot = -1;
-    int32_t MaxDelay = 0, MinDelay = 0;
-    bool Skip = false;
-
-protected:
     // Sleeps up to `ms` (at most kWaitStepMs); false when the worker was stopped.
     bool SleepStep(int ms);
     // Current time of the request window (local time, as stored in settings).
@@ -105,6 +116,16 @@ private:
     bool FindNextRow(int& passesLeft);
     void StoreResults();
     int RowCode() const;
+
+    const TWorkerConfig config_;
+    TKorvScanner& source_;
+    TDomainItems& list_;
+    std::atomic<int> row_;
+    std::string domainName_;
+    int zone_ = 0;
+    // The worker thread's while it runs; the main thread's before and after.
+    TRequests requestTimes_;
+    bool skip_ = false;
 
     NativeThread thread_;
     std::atomic<bool> terminated_{false};

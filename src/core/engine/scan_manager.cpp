@@ -39,6 +39,8 @@ TDomainItems& TScanManager::NewList() {
         list.SetSourceEnabled(int(s), sources_[s]->Active);
     }
     list.SetRowOffer([this, &list](int row, int source) { Source(source).StartWorker(list, row); });
+    if (!sources_.empty())
+        list.SetServerNames([this](int server) { return Source(0).ServerName(server); });
     return list;
 }
 

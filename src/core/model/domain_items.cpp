@@ -730,6 +730,7 @@ std::string TDomainItems::DisplayText(int row, int field) const {
     const Column& column = columns_[size_t(field)];
     switch (column.storage) {
     case FieldStorage::Int32:
+        if (column.type == ftServer && serverNames_) return serverNames_(readInt(row, field));
         return IntFieldDisplayText(column.type, readInt(row, field), groupNames_);
     case FieldStorage::Real:
         return FieldDisplayText(column.type, TValue(readReal(row, field)));

@@ -100,6 +100,9 @@ public:
     // Names of the groups shown for ftGroups cells (index = line of the group list).
     void SetGroupNames(std::vector<std::string> names) { groupNames_ = std::move(names); }
     const std::vector<std::string>& GroupNames() const { return groupNames_; }
+    // What ftServer cells show for a server number: the host the list's scanner uses.
+    using ServerNames = std::function<std::string(int server)>;
+    void SetServerNames(ServerNames names) { serverNames_ = std::move(names); }
 
     // --- Rows ---
 
@@ -279,6 +282,7 @@ private:
     std::vector<std::vector<int>> sourceColumns_;
     std::vector<uint8_t> sourceEnabled_;
     std::vector<std::string> groupNames_;
+    ServerNames serverNames_;
 
     std::unique_ptr<std::atomic<Chunk*>[]> directory_;
     int chunkCount_ = 0; // chunks allocated (user-interface thread only)

@@ -5,7 +5,6 @@
 #include "model/zones.h"
 #include "text/date_format.h"
 #include "text/strings.h"
-#include "whois/whois_servers.h"
 
 namespace korv {
 namespace {
@@ -154,7 +153,7 @@ std::string IntFieldDisplayText(TFieldType type, int32_t value,
     case ftRequestCode:
         return codeOr(value, decimal);
     case ftServer:
-        return ServerHost(value);
+        return value < 0 ? std::string() : decimal(value);
     case ftExBoolean:
         if (value == 0) return Text(Str::rcno);
         if (value == 1) return Text(Str::rcyes);

@@ -52,8 +52,9 @@ std::string DnsResultText(int result);     // 0..5
 // A state cell: state text for 0..7, request code text for negatives, else "".
 std::string StateText(int code);
 
-// The display text of a value of the given type, without a row: ftServer uses the
-// effective server host, ftGroups the given group names.
+// The display text of a value of the given type, without a row: ftServer shows the
+// server's number (a list names it, see TDomainItems::SetServerNames), ftGroups the
+// given group names.
 std::string FieldDisplayText(TFieldType type, const TValue& value,
                              std::span<const std::string> groupNames = {});
 std::string IntFieldDisplayText(TFieldType type, int32_t value,

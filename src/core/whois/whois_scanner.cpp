@@ -1,28 +1,11 @@
 #include "whois/whois_scanner.h"
 
-#include <atomic>
-#include <cmath>
-
 #include "model/domain_items.h"
 #include "whois/whois_connection.h"
 #include "whois/whois_fields.h"
-#include "whois/whois_servers.h"
 #include "whois/whois_thread.h"
 
 namespace korv {
-namespace {
-
-std::atomic<double> rateLimitTimeScale{1.0};
-
-} // namespace
-
-void SetRateLimitTimeScale(double scale) {
-    rateLimitTimeScale.store(scale > 0 ? scale : 1.0);
-}
-
-int32_t ScaledPeriodMs(int32_t periodMs) {
-    return int32_t(std::ceil(periodMs * rateLimitTimeScale.load()));
-}
 
 TWhoisScanner::TWhoisScanner() {
     Active = true;
@@ -40,8 +23,21 @@ bool TWhoisScanner::ItemFitsServer(const TDomainItems& list, int row, int slot) 
     return ZoneFitsServer(list.getInt(row, 1), slot);
 }
 
-std::unique_ptr<TKorvThread> TWhoisScanner::CreateWorker() {
-    return std::make_unique<TWhoisThread>();
+void TWhoisScanner::LoadSettings(const IniFile& ini) {
+    TKorvScanner::LoadSettings(ini);
+    hosts_.Load(ini);
+}
+
+std::unique_ptr<TKorvThread> TWhoisScanner::CreateWorker(const TWorkerConfig& config,
+                                                         TRequests history) {
+    return std::make_unique<TWhoisThread>(config, std::move(history));
+}
+
+void TWhoisScanner::ConfigureWorker(TWorkerConfig& config) const {
+    const TWhoisServer& server = WhoisServers[size_t(config.Slot)];
+    config.ServerHost = hosts_.Host(config.Slot);
+    config.MaxRequests = server.MaxRequests;
+    config.PeriodMs = server.PeriodMs;
 }
 
 void TWhoisScanner::ThreadDone(TKorvThread& worker) {

@@ -3,13 +3,9 @@
 // result fields, and request histories kept per cell across workers.
 
 #include "engine/korv_scanner.h"
+#include "whois/whois_servers.h"
 
 namespace korv {
-
-// Benchmarks and tests run the real request limits faster: the same number of
-// requests per a period multiplied by this factor (1 in the program).
-void SetRateLimitTimeScale(double scale);
-int32_t ScaledPeriodMs(int32_t periodMs);
 
 class TWhoisScanner : public TKorvScanner {
 public:
@@ -17,10 +13,23 @@ public:
     ~TWhoisScanner() override;
 
     bool ItemFitsServer(const TDomainItems& list, int row, int slot) const override;
+    std::string ServerName(int slot) const override { return hosts_.Host(slot); }
+    // Reads the source's settings and the servers' hosts ("WhoisServers").
+    void LoadSettings(const IniFile& ini) override;
+
+    // The hosts this source's workers connect to; a change reaches the workers
+    // started afterwards.
+    TWhoisHosts& ServerHosts() { return hosts_; }
+    const TWhoisHosts& ServerHosts() const { return hosts_; }
 
 protected:
-    std::unique_ptr<TKorvThread> CreateWorker() override;
+    std::unique_ptr<TKorvThread> CreateWorker(const TWorkerConfig& config,
+                                              TRequests history) override;
+    void ConfigureWorker(TWorkerConfig& config) const override;
     void ThreadDone(TKorvThread& worker) override;
+
+private:
+    TWhoisHosts hosts_;
 };
 
 } // namespace korv

@@ -1,7 +1,5 @@
 #include "whois/whois_servers.h"
 
-#include <mutex>
-
 #include "settings/ini_file.h"
 
 namespace korv {
@@ -82,29 +80,34 @@ const std::array<TWhoisServer, kWhoisServerCount> WhoisServers = {
                  "Sponsoring Registrar IANA ID"},
 };
 
-namespace {
+TWhoisHosts::TWhoisHosts(const TWhoisHosts& other) {
+    std::lock_guard lock(other.mutex_);
+    overrides_ = other.overrides_;
+}
 
-std::mutex overridesMutex;
-std::array<std::string, kWhoisServerCount> hostOverrides;
+TWhoisHosts& TWhoisHosts::operator=(const TWhoisHosts& other) {
+    if (this == &other) return *this;
+    std::scoped_lock lock(mutex_, other.mutex_);
+    overrides_ = other.overrides_;
+    return *this;
+}
 
-} // namespace
-
-std::string ServerHost(int index) {
+std::string TWhoisHosts::Host(int index) const {
     if (index < 0 || index >= kWhoisServerCount) return {};
-    std::lock_guard lock(overridesMutex);
-    const std::string& custom = hostOverrides[size_t(index)];
+    std::lock_guard lock(mutex_);
+    const std::string& custom = overrides_[size_t(index)];
     return custom.empty() ? std::string(WhoisServers[size_t(index)].Host) : custom;
 }
 
-void SetServerHost(int index, std::string host) {
+void TWhoisHosts::SetHost(int index, std::string host) {
     if (index < 0 || index >= kWhoisServerCount) return;
-    std::lock_guard lock(overridesMutex);
-    hostOverrides[size_t(index)] = std::move(host);
+    std::lock_guard lock(mutex_);
+    overrides_[size_t(index)] = std::move(host);
 }
 
-void LoadServerHostOverrides(const IniFile& ini) {
+void TWhoisHosts::Load(const IniFile& ini) {
     for (int i = 0; i < kWhoisServerCount; ++i)
-        SetServerHost(i, ini.readString("WhoisServers", "Host" + std::to_string(i), ""));
+        SetHost(i, ini.readString("WhoisServers", "Host" + std::to_string(i), ""));
 }
 
 bool ZoneFitsServer(int zone, int serverIndex) {

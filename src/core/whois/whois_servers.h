@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,7 @@
 namespace korv {
 
 struct TWhoisServer {
-    std::string_view Host; // built-in host; see ServerHost() for the effective one
+    std::string_view Host; // built-in host; see TWhoisHosts for the effective one
     uint16_t MaxRequests;
     int32_t PeriodMs;
     TZoneSet Zones;
@@ -35,15 +36,29 @@ struct TWhoisServer {
 constexpr int kWhoisServerCount = 10;
 extern const std::array<TWhoisServer, kWhoisServerCount> WhoisServers;
 
-// Effective host of a server (built-in, or the settings' override, possibly with
-// ":port"); empty outside 0..9.
-std::string ServerHost(int index);
-// Replaces the host of one server; an empty host restores the built-in one.
-void SetServerHost(int index, std::string host);
-
 class IniFile;
-// Applies section "WhoisServers", keys "Host0".."Host9" (host or host:port).
-void LoadServerHostOverrides(const IniFile& ini);
+
+// The effective host of each server for one scanner: built in, or overridden by the
+// settings (tests and the demo point servers at 127.0.0.1). Each scanner has its own,
+// so two in one process never see each other's hosts. Any thread.
+class TWhoisHosts {
+public:
+    TWhoisHosts() = default;
+    TWhoisHosts(const TWhoisHosts& other);
+    TWhoisHosts& operator=(const TWhoisHosts& other);
+
+    // The built-in host or the override, possibly with ":port"; empty outside 0..9.
+    std::string Host(int index) const;
+    // Replaces the host of one server; an empty host restores the built-in one.
+    void SetHost(int index, std::string host);
+    // Applies section "WhoisServers", keys "Host0".."Host9" (host or host:port); a
+    // missing key restores the built-in host.
+    void Load(const IniFile& ini);
+
+private:
+    mutable std::mutex mutex_;
+    std::array<std::string, kWhoisServerCount> overrides_;
+};
 
 // The zone test behind ItemFitsServer.
 bool ZoneFitsServer(int zone, int serverIndex);

@@ -5,12 +5,20 @@
 #include "whois/whois_analysis.h"
 #include "whois/whois_fields.h"
 #include "whois/whois_query.h"
-#include "whois/whois_scanner.h"
-#include "whois/whois_servers.h"
 
 namespace korv {
 
-TWhoisThread::TWhoisThread() = default;
+TWhoisThread::TWhoisThread(const TWorkerConfig& config, TRequests history)
+    : TKorvThread(config, std::move(history)) {
+    connection_.SetHost(config.ServerHost);
+    const TProxyData& proxy = config.Proxy;
+    connection_.SetProxyHost(proxy.Host);
+    if (!proxy.Host.empty()) {
+        connection_.SetProxyPort(std::to_string(proxy.Port));
+        connection_.SetProxyUser(proxy.User);
+        connection_.SetProxyPassword(proxy.Password);
+    }
+}
 
 TWhoisThread::~TWhoisThread() {
     // The thread must be gone before the connection it uses.
@@ -23,7 +31,7 @@ TValue TWhoisThread::GetResultValue(int index) const {
     case wfState:
         return int32_t(result_.State);
     case wfServer:
-        return int32_t(Slot);
+        return int32_t(Slot());
     case wfProxy:
         return int32_t(1);
     case wfRequestTime:
@@ -62,9 +70,6 @@ void TWhoisThread::SetResultValue(int index, const TValue& value) {
     case wfState:
         result_.State = int8_t(value.toInt());
         break;
-    case wfServer:
-        Slot = int(value.toInt());
-        break;
     case wfVerified:
         result_.Verified = int8_t(value.toInt());
         break;
@@ -102,7 +107,7 @@ void TWhoisThread::SetResultValue(int index, const TValue& value) {
         result_.RegIanaId = int32_t(value.toInt());
         break;
     default:
-        break; // proxy and request time are the worker's own
+        break; // server, proxy and request time are the worker's own
     }
 }
 
@@ -116,22 +121,13 @@ void TWhoisThread::SetZone(int zone) {
     connection_.SetZone(TDomainZone(zone));
 }
 
-void TWhoisThread::SetServer(int slot) {
-    TKorvThread::SetServer(slot);
-    if (slot < 0 || slot >= kWhoisServerCount) return;
-    const TWhoisServer& server = WhoisServers[size_t(slot)];
-    connection_.SetHost(ServerHost(slot));
-    MaxRequests = server.MaxRequests;
-    PeriodMs = ScaledPeriodMs(server.PeriodMs);
-}
-
 void TWhoisThread::StopWorker() {
     TKorvThread::StopWorker();
     connection_.Abort();
 }
 
 bool TWhoisThread::DoRequest() {
-    connection_.SetTimeout(Source->TimeOut);
+    connection_.SetTimeout(Config().Source->TimeOut);
     const WhoisQueryOutcome outcome = QueryWithReferral(connection_);
     result_.reset();
     RecordRequest(); // one time stamp per domain, referral or not
@@ -141,7 +137,8 @@ bool TWhoisThread::DoRequest() {
     }
     result_.State = rcWait4Request;
     const ReplyLines lines = SplitReplyLines(connection_.Reply());
-    if (!AnalyzeWhoisReply(TDomainZone(Zone), Slot, lines, outcome.referral, result_, NowLocal()))
+    if (!AnalyzeWhoisReply(TDomainZone(Zone()), Slot(), lines, outcome.referral, result_,
+                           NowLocal()))
         result_.State = rcErrNotRecogn;
     return result_.State > rcErrNotAccess;
 }

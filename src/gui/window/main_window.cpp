@@ -37,7 +37,6 @@
 #include "shell/view_state.h"
 #include "text/program_version.h"
 #include "text/strings.h"
-#include "whois/whois_servers.h"
 #include "window/about_box.h"
 #include "window/info_bar.h"
 
@@ -98,7 +97,6 @@ TFrmMain::~TFrmMain() {
 
 void TFrmMain::createScanManager() {
     const IniFile ini = openSettings();
-    LoadServerHostOverrides(ini);
     manager_ = std::make_unique<TScanManager>(dispatcher_, BuiltInSources());
     ReadOptions(ini, options_, *manager_);
     list_ = &manager_->NewList();
