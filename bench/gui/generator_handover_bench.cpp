@@ -1,13 +1,14 @@
 // How long the window stops answering while a million names are generated and handed over:
-// the longest gap between the ticks of a 1 ms timer, from OK until the names are in a domain
-// list, and while a million mask words fill a keyword list. Runs offscreen unless told
-// otherwise: generator_handover_bench [names per list side, default 100]
+// the longest gap between the ticks of a 1 ms timer, from OK until the names are in a shown
+// main window's list, and while a million mask words fill a keyword list. Runs offscreen
+// unless told otherwise: generator_handover_bench [names per list side, default 100]
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,7 +21,9 @@
 #include "generators/mask_dialog.h"
 #include "generators/name_generator_dialog.h"
 #include "generators/zones_frame.h"
+#include "list/domain_list_model.h"
 #include "model/domain_items.h"
+#include "window/main_window.h"
 
 using korv::bench::GapMeter;
 using korv::testing::WhenShown;
@@ -57,16 +60,27 @@ int main(int argc, char** argv) {
     const double generationMs = double(total.nsecsElapsed()) / 1e6;
     if (!names) return 1;
 
-    korv::TDomainItems list;
-    meter.start();
-    total.start();
-    list.AddNames(*names, -1);
-    const double addGap = meter.stop();
     std::printf("names generated:            %zu in %.0f ms\n", names->size(), generationMs);
     std::printf("longest gap, generating:    %.1f ms (OK to the names handed over)\n",
                 generationGap);
-    std::printf("longest gap, adding to list: %.1f ms (TDomainItems::AddNames, %d rows)\n", addGap,
-                list.RowCount());
+    {
+        // Into a shown main window, the way the generator's command hands them over.
+        QTemporaryDir settingsDir;
+        korv::StartupOptions options;
+        options.settingsPath = settingsDir.filePath(QStringLiteral("korv.ini")).toStdString();
+        options.trayAvailable = false;
+        options.fetchInfo = false;
+        korv::TFrmMain window(options);
+        window.show();
+        QCoreApplication::processEvents();
+        meter.start();
+        total.start();
+        window.AddDomains(*names);
+        QCoreApplication::processEvents(); // the views lay out the new rows
+        const double addGap = meter.stop();
+        std::printf("longest gap, adding to list: %.1f ms (%d rows in a shown window, %.0f ms)\n",
+                    addGap, window.Model().rowCount(), double(total.nsecsElapsed()) / 1e6);
+    }
     names.reset();
 
     // A million words into a shown keyword list.

@@ -378,6 +378,10 @@ void TDomainItems::resetCells(int row) {
 // Rows past RowCount always hold default cells (new chunks and blocks start that way,
 // and compaction resets the slots it vacates), so a new row only needs its own values.
 void TDomainItems::AddNames(const TDomainArray& names, int group) {
+    AddNames(std::span<const TDomainName>(names), group);
+}
+
+void TDomainItems::AddNames(std::span<const TDomainName> names, int group) {
     if (names.empty()) return;
     const int first = RowCount();
     if (names.size() > size_t(kMaxRows - first)) throw std::length_error("the domain list is full");

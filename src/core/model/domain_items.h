@@ -109,6 +109,7 @@ public:
     // Appends one row per name (defaults, then name, zone and group) and raises
     // OnRowsAppended once. Throws std::length_error beyond kMaxRows.
     void AddNames(const TDomainArray& names, int group);
+    void AddNames(std::span<const TDomainName> names, int group);
     // One cell of a row being appended: `integer`, `real` or `text`, by the field's
     // storage.
     struct CellValue {

@@ -27,7 +27,9 @@
 #include "engine/document_sources.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
+#include "list/add_in_slices.h"
 #include "list/domain_list_model.h"
+#include "list/view_fitting.h"
 #include "list/state_images.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"
@@ -148,6 +150,15 @@ void TFrmMain::createViews() {
         });
     }
 
+    // Fitted once per batch of changes, after the views took them in.
+    fitTimer_ = new QTimer(this);
+    fitTimer_->setSingleShot(true);
+    fitTimer_->setInterval(0);
+    connect(fitTimer_, &QTimer::timeout, this, &TFrmMain::fitViewsToNames);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model_, signal, fitTimer_, qOverload<>(&QTimer::start));
+    connect(model_, &QAbstractItemModel::modelReset, fitTimer_, qOverload<>(&QTimer::start));
+
     viewStack_ = new QStackedWidget(this);
     viewStack_->addWidget(LstVwReport);
     viewStack_->addWidget(LstVwList);
@@ -161,6 +172,16 @@ void TFrmMain::createViews() {
     layout->addWidget(viewStack_, 1);
     layout->addWidget(SttsBrInfo);
     setCentralWidget(central);
+}
+
+// The list style always fits its cells to the names; the report's columns are widened when
+// an empty list fills (a document opened, the first names added), never while the user works
+// on a list whose columns they may have sized themselves.
+void TFrmMain::fitViewsToNames() {
+    FitListGridToNames(*LstVwList);
+    const bool empty = model_->rowCount() == 0;
+    if (listWasEmpty_ && !empty) WidenColumnsToContents(*LstVwReport, kMaxFittedColumnWidth);
+    listWasEmpty_ = empty;
 }
 
 void TFrmMain::readSettings() {
@@ -312,15 +333,11 @@ void TFrmMain::ImportDomainList(const QString& fileName) {
 }
 
 void TFrmMain::AddDomains(const TDomainArray& names) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        list_->AddNames(names, -1);
+        AddNamesInSlices(this, *list_, names, -1);
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         showError(qText(e.what()));
-        return;
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void TFrmMain::PasteDomains(const QString& text) {

@@ -181,6 +181,7 @@ private:
     // Creation, in order.
     void createScanManager();
     void createViews();
+    void fitViewsToNames();
     void createActions();
     void createMenus();
     void createToolBar();
@@ -252,6 +253,9 @@ private:
     bool FirstShow = true;
     bool ExitConfirmed = false;
     bool documentChanged_ = false;
+    QTimer* fitTimer_ = nullptr;
+    bool listWasEmpty_ = true;
+    static constexpr int kMaxFittedColumnWidth = 320;
     bool trayAvailable_ = false;
     bool shutDown_ = false;
 

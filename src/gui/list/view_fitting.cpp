@@ -1,0 +1,80 @@
+#include "list/view_fitting.h"
+
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace korv {
+namespace {
+
+constexpr int kLeadingRows = 200; // about what a maximised window shows first
+constexpr int kSpreadRows = 300;
+
+// The row of `column` whose text is the widest among the sampled rows, or -1 for none.
+int WidestSampledRow(const QAbstractItemModel& model, int column, const QFontMetrics& metrics) {
+    const int rows = model.rowCount();
+    int widestRow = -1;
+    int widest = -1;
+    const auto measure = [&](int row) {
+        const int width =
+            metrics.horizontalAdvance(model.index(row, column).data(Qt::DisplayRole).toString());
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
+    };
+    for (int row = 0; row < std::min(rows, kLeadingRows); ++row)
+        measure(row);
+    if (rows > kLeadingRows) {
+        const int step = std::max(1, (rows - kLeadingRows) / kSpreadRows);
+        for (int row = kLeadingRows; row < rows; row += step)
+            measure(row);
+        measure(rows - 1);
+    }
+    return widestRow;
+}
+
+QSize ItemSizeHint(const QAbstractItemView& view, const QModelIndex& index) {
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    return view.itemDelegateForIndex(index)->sizeHint(option, index);
+}
+
+} // namespace
+
+void FitListGridToNames(QListView& view) {
+    const QAbstractItemModel* model = view.model();
+    const int column = view.modelColumn();
+    const int row = model ? WidestSampledRow(*model, column, view.fontMetrics()) : -1;
+    if (row < 0) {
+        view.setGridSize(QSize());
+        return;
+    }
+    constexpr int kGap = 12; // between a name and the next column of names
+    const QSize item = ItemSizeHint(view, model->index(row, column));
+    view.setGridSize(QSize(item.width() + kGap, item.height()));
+}
+
+void WidenColumnsToContents(QTreeView& view, int maxWidth) {
+    const QAbstractItemModel* model = view.model();
+    if (!model || model->rowCount() == 0) return;
+    QHeaderView& header = *view.header();
+    for (int column = 0; column < header.count(); ++column) {
+        if (header.isSectionHidden(column)) continue;
+        const int row = WidestSampledRow(*model, column, view.fontMetrics());
+        if (row < 0) continue;
+        constexpr int kPadding = 8;
+        int wanted = ItemSizeHint(view, model->index(row, column)).width() + kPadding;
+        wanted = std::min(wanted, maxWidth);
+        if (wanted > header.sectionSize(column)) header.resizeSection(column, wanted);
+    }
+}
+
+} // namespace korv
