@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AddNames</name>
+    <message>
+        <source>Adding names to the list...</source>
+        <translation>Добавление имён в список...</translation>
+    </message>
+    <message>
+        <source>Adding names</source>
+        <translation>Добавление имён</translation>
+    </message>
+</context>
+<context>
     <name>ColumnsDialog</name>
     <message>
         <source>Show columns</source>

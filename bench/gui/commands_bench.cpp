@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QItemSelection>
 #include <QItemSelectionModel>
-#include <QTreeView>
+#include <QHeaderView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 
 #include "gui_bench_support.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
 #include "support/temp_dir.h"

@@ -8,7 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTreeView>
+#include <QHeaderView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include "engine/scan_manager.h"
 #include "gui_bench_support.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "model/document_file.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"

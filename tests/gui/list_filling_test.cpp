@@ -6,7 +6,7 @@
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QtTest>
 
 #include "list/add_in_slices.h"
@@ -102,16 +102,16 @@ private slots:
         model.setItem(1, 0, new QStandardItem(wide));
         model.setItem(0, 1, new QStandardItem(QStringLiteral("x")));
         model.setItem(2, 2, new QStandardItem(QString(400, QLatin1Char('w'))));
-        QTreeView view;
+        QTableView view;
         view.setModel(&model);
-        view.header()->setStretchLastSection(false);
-        view.header()->resizeSection(0, 40);
-        view.header()->resizeSection(1, 300);
-        view.header()->resizeSection(2, 40);
+        view.horizontalHeader()->setStretchLastSection(false);
+        view.horizontalHeader()->resizeSection(0, 40);
+        view.horizontalHeader()->resizeSection(1, 300);
+        view.horizontalHeader()->resizeSection(2, 40);
         WidenColumnsToContents(view, 320);
-        QVERIFY(view.header()->sectionSize(0) > view.fontMetrics().horizontalAdvance(wide));
-        QCOMPARE(view.header()->sectionSize(1), 300); // already wider than its text
-        QCOMPARE(view.header()->sectionSize(2), 320); // capped
+        QVERIFY(view.horizontalHeader()->sectionSize(0) > view.fontMetrics().horizontalAdvance(wide));
+        QCOMPARE(view.horizontalHeader()->sectionSize(1), 300); // already wider than its text
+        QCOMPARE(view.horizontalHeader()->sectionSize(2), 320); // capped
     }
 };
 

@@ -14,7 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTreeView>
+#include <QHeaderView>
 #include <QtTest>
 
 #include <fstream>
@@ -30,6 +30,7 @@
 #include "generator_test_modal.h"
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "model/domain_items.h"
 #include "model/domain_name.h"
 

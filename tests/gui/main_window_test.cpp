@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QTreeView>
 #include <QtTest>
 
 #include "engine/scan_control.h"
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "model/domain_items.h"
 #include "model/domain_name.h"
 #include "settings/ini_file.h"

@@ -1,10 +1,9 @@
 #include "list/view_fitting.h"
 
-#include <QAbstractItemDelegate>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
-#include <QTreeView>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -38,15 +37,6 @@ int WidestSampledRow(const QAbstractItemModel& model, int column, const QFontMet
     return widestRow;
 }
 
-QSize ItemSizeHint(const QAbstractItemView& view, const QModelIndex& index) {
-    QStyleOptionViewItem option;
-    option.initFrom(&view);
-    option.font = view.font();
-    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(16, 16);
-    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
-    return view.itemDelegateForIndex(index)->sizeHint(option, index);
-}
-
 } // namespace
 
 void FitListGridToNames(QListView& view) {
@@ -58,20 +48,20 @@ void FitListGridToNames(QListView& view) {
         return;
     }
     constexpr int kGap = 12; // between a name and the next column of names
-    const QSize item = ItemSizeHint(view, model->index(row, column));
+    const QSize item = view.sizeHintForIndex(model->index(row, column));
     view.setGridSize(QSize(item.width() + kGap, item.height()));
 }
 
-void WidenColumnsToContents(QTreeView& view, int maxWidth) {
+void WidenColumnsToContents(QTableView& view, int maxWidth) {
     const QAbstractItemModel* model = view.model();
     if (!model || model->rowCount() == 0) return;
-    QHeaderView& header = *view.header();
+    QHeaderView& header = *view.horizontalHeader();
     for (int column = 0; column < header.count(); ++column) {
         if (header.isSectionHidden(column)) continue;
         const int row = WidestSampledRow(*model, column, view.fontMetrics());
         if (row < 0) continue;
         constexpr int kPadding = 8;
-        int wanted = ItemSizeHint(view, model->index(row, column)).width() + kPadding;
+        int wanted = view.sizeHintForIndex(model->index(row, column)).width() + kPadding;
         wanted = std::min(wanted, maxWidth);
         if (wanted > header.sectionSize(column)) header.resizeSection(column, wanted);
     }

@@ -4,7 +4,7 @@
 // spread evenly over the rest. A wider name between the samples is elided like any other.
 
 class QListView;
-class QTreeView;
+class QTableView;
 
 namespace korv {
 
@@ -14,6 +14,6 @@ void FitListGridToNames(QListView& view);
 
 // Widens each visible column of the report style to its widest sampled text, up to
 // `maxWidth` pixels; never narrows a column.
-void WidenColumnsToContents(QTreeView& view, int maxWidth);
+void WidenColumnsToContents(QTableView& view, int maxWidth);
 
 } // namespace korv

@@ -16,7 +16,6 @@
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,6 +28,7 @@
 #include "engine/scan_manager.h"
 #include "list/add_in_slices.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "list/view_fitting.h"
 #include "list/state_images.h"
 #include "model/document_file.h"
@@ -116,15 +116,8 @@ void TFrmMain::createViews() {
     connect(model_, &QAbstractItemModel::modelReset, this, &TFrmMain::markChanged);
     connect(model_, &QAbstractItemModel::dataChanged, this, &TFrmMain::markChanged);
 
-    LstVwReport = new QTreeView(this);
+    LstVwReport = new DomainReportView(this);
     LstVwReport->setModel(model_);
-    LstVwReport->setRootIsDecorated(false);
-    LstVwReport->setItemsExpandable(false);
-    LstVwReport->setUniformRowHeights(true);
-    LstVwReport->setAllColumnsShowFocus(true);
-    LstVwReport->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LstVwReport->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    LstVwReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LstVwReport->header()->setSectionsClickable(true);
     LstVwReport->header()->setSortIndicatorShown(false);
     LstVwReport->header()->setStretchLastSection(false);

@@ -27,7 +27,6 @@ class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
-class QTreeView;
 class InputNamesDialog;
 class ExportOptionsDialog;
 
@@ -35,6 +34,7 @@ namespace korv {
 
 class DomainListModel;
 class InfoBar;
+class DomainReportView;
 class IniFile;
 class ScanControl;
 class TDomainItems;
@@ -122,7 +122,7 @@ public:
     TScanManager& Manager() const { return *manager_; }
     ScanControl& Control() const { return *control_; }
     DomainListModel& Model() const { return *model_; }
-    QTreeView* ReportView() const { return LstVwReport; }
+    DomainReportView* ReportView() const { return LstVwReport; }
     QListView* SimpleListView() const { return LstVwList; }
     InfoBar* InfoPanels() const { return SttsBrInfo; }
     QMenu* RecentMenu() const { return miFileOpenRecent; }
@@ -260,7 +260,7 @@ private:
     bool shutDown_ = false;
 
     QStackedWidget* viewStack_ = nullptr;
-    QTreeView* LstVwReport = nullptr;
+    DomainReportView* LstVwReport = nullptr;
     QListView* LstVwList = nullptr;
     InfoBar* SttsBrInfo = nullptr;
     std::array<QLabel*, 3> SttsBr{};

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QStyle>
-#include <QTreeView>
 #include <QUrl>
 
 #include "app/column_settings.h"
@@ -28,6 +27,7 @@
 #include "engine/scan_manager.h"
 #include "generators/generator_launch.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "list/state_images.h"
 #include "model/domain_items.h"
 #include "model/field_defs.h"

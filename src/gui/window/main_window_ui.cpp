@@ -18,12 +18,12 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolBar>
-#include <QTreeView>
 
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
 #include "generators/generator_launch.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "list/state_images.h"
 #include "model/domain_items.h"
 #include "namegen/mask_keys.h"
