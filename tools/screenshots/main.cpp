@@ -3,6 +3,7 @@
 // taken with QWidget::grab once the window has been laid out and painted, and the menus,
 // which open as windows of their own, from the screen. A LANG other than "en" is added
 // to every file name ("menu-edit-ru.png").
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeView>
 #include <cstdio>
 #include <functional>
 
@@ -23,6 +23,7 @@
 #include "app/options.h"
 #include "engine/scan_manager.h"
 #include "list/domain_list_model.h"
+#include "list/domain_report_view.h"
 #include "model/domain_items.h"
 #include "shell/translations.h"
 #include "window/about_box.h"
@@ -109,7 +110,7 @@ bool saveMenus(korv::TFrmMain& window) {
 
 // The list's pop-up menu over a selected row.
 bool savePopupMenu(korv::TFrmMain& window) {
-    QTreeView* view = window.ReportView();
+    QAbstractItemView* view = window.ReportView();
     selectSecondRow(window);
     QMenu* popup = window.ListPopupMenu();
     popup->popup(view->viewport()->mapToGlobal(view->visualRect(window.Model().index(1, 0)).center()));
