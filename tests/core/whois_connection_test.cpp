@@ -141,23 +141,26 @@ TEST_F(WhoisConnectionTest, ReportsRefusedClosedAndSilentServers) {
 
 TEST_F(WhoisConnectionTest, AReplyThatNeverCompletesCountsAsTimedOut) {
     // A byte every 20 ms keeps each receive alive, so only the bound on the whole
-    // exchange (two time-outs here: 400 ms, against 200 s for the whole reply) ends it.
+    // exchange (two time-outs here: 1 s, against 200 s for the whole reply) ends it.
     replies.write("trickle.ru", std::string(10000, 't'));
     // More than the reply cap, sent at once: what the cap cuts is no complete reply.
     replies.write("flood.ru", std::string(kMaxReplyBytes + 100000, 'f'));
     FakeWhois server({"--replies", replies.path().string(), "--chunk", "1", "--chunk-pause", "20"});
     FakeWhois fast({"--replies", replies.path().string()});
+    // The time-outs leave a slow (sanitized, loaded) server time for its first bytes; the
+    // flood ends at the cap, long before its time-out.
     struct Case {
         const char* name;
         const FakeWhois& server;
+        int timeoutMs;
         size_t atMost;
     };
-    const Case cases[] = {{"trickle", server, 1000}, {"flood", fast, kMaxReplyBytes}};
+    const Case cases[] = {{"trickle", server, 500, 1000}, {"flood", fast, 5000, kMaxReplyBytes}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TWhIsP connection(dzRu);
         point(connection, c.server, c.name);
-        connection.SetTimeout(200);
+        connection.SetTimeout(c.timeoutMs);
         connection.WhoisQuery(false);
         EXPECT_FALSE(connection.Succeeded());
         EXPECT_EQ(connection.LastError(), net::SocketError::TimedOut);
