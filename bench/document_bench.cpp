@@ -47,24 +47,24 @@ const TDomainItems& scannedList() {
         const std::vector<int>& at = made->SourceFieldColumns(0);
         for (int row = 0; row < kRows; ++row) {
             const TDateTime day = 40000 + row % 5000;
-            made->setInt(row, at[wfState], state(random));
-            made->setInt(row, at[wfServer], 0);
-            made->setInt(row, at[wfProxy], 0);
-            made->setDate(row, at[wfRequestTime], 45000.5 + row * 1e-6);
-            made->setInt(row, at[wfVerified], 1);
-            made->setString(row, at[wfPerson], "Private Person");
-            made->setString(row, at[wfOrganization], "Example Holding LLC");
-            made->setString(row, at[wfEmail], "hostmaster@example-domain.com");
-            made->setString(row, at[wfRegistrar],
+            made->SetInt(row, at[wfState], state(random));
+            made->SetInt(row, at[wfServer], 0);
+            made->SetInt(row, at[wfProxy], 0);
+            made->SetDate(row, at[wfRequestTime], 45000.5 + row * 1e-6);
+            made->SetInt(row, at[wfVerified], 1);
+            made->SetString(row, at[wfPerson], "Private Person");
+            made->SetString(row, at[wfOrganization], "Example Holding LLC");
+            made->SetString(row, at[wfEmail], "hostmaster@example-domain.com");
+            made->SetString(row, at[wfRegistrar],
                             "REGISTRAR-" + std::to_string(registrar(random)) + "-RU");
-            made->setDate(row, at[wfCreated], day);
-            made->setDate(row, at[wfPaidTill], day + 365);
-            made->setDate(row, at[wfFreedate], day + 395);
-            made->setString(row, at[wfNServer], "ns1.example-dns.net\r\nns2.example-dns.net");
-            made->setDate(row, at[wfUpdated], day + 30);
-            made->setString(row, at[wfRegDmnId],
+            made->SetDate(row, at[wfCreated], day);
+            made->SetDate(row, at[wfPaidTill], day + 365);
+            made->SetDate(row, at[wfFreedate], day + 395);
+            made->SetString(row, at[wfNServer], "ns1.example-dns.net\r\nns2.example-dns.net");
+            made->SetDate(row, at[wfUpdated], day + 30);
+            made->SetString(row, at[wfRegDmnId],
                             std::to_string(2000000000 + row) + "_DOMAIN_COM-VRSN");
-            made->setInt(row, at[wfRegIanaId], 1000 + row % 300);
+            made->SetInt(row, at[wfRegIanaId], 1000 + row % 300);
         }
         return made;
     }();

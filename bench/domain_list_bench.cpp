@@ -54,23 +54,23 @@ void scanAll(TDomainItems& list) {
     std::uniform_int_distribution<int> registrar(0, 199), state(0, 7);
     for (int row = 0; row < list.RowCount(); ++row) {
         const TDateTime day = 40000 + row % 5000;
-        list.setInt(row, at[wfState], state(random));
-        list.setInt(row, at[wfServer], 0);
-        list.setInt(row, at[wfProxy], 1);
-        list.setDate(row, at[wfRequestTime], 45000.5 + row * 1e-6);
-        list.setInt(row, at[wfVerified], 1);
-        list.setString(row, at[wfPerson], "Private Person");
-        list.setString(row, at[wfOrganization], "Example Holding LLC");
-        list.setString(row, at[wfEmail], "hostmaster@example-domain.com");
-        list.setString(row, at[wfRegistrar],
+        list.SetInt(row, at[wfState], state(random));
+        list.SetInt(row, at[wfServer], 0);
+        list.SetInt(row, at[wfProxy], 1);
+        list.SetDate(row, at[wfRequestTime], 45000.5 + row * 1e-6);
+        list.SetInt(row, at[wfVerified], 1);
+        list.SetString(row, at[wfPerson], "Private Person");
+        list.SetString(row, at[wfOrganization], "Example Holding LLC");
+        list.SetString(row, at[wfEmail], "hostmaster@example-domain.com");
+        list.SetString(row, at[wfRegistrar],
                        "REGISTRAR-" + std::to_string(registrar(random)) + "-RU");
-        list.setDate(row, at[wfCreated], day);
-        list.setDate(row, at[wfPaidTill], day + 365);
-        list.setDate(row, at[wfFreedate], day + 395);
-        list.setString(row, at[wfNServer], "ns1.example-dns.net\r\nns2.example-dns.net");
-        list.setDate(row, at[wfUpdated], day + 30);
-        list.setString(row, at[wfRegDmnId], std::to_string(2000000000 + row) + "_DOMAIN_COM-VRSN");
-        list.setInt(row, at[wfRegIanaId], 1000 + row % 300);
+        list.SetDate(row, at[wfCreated], day);
+        list.SetDate(row, at[wfPaidTill], day + 365);
+        list.SetDate(row, at[wfFreedate], day + 395);
+        list.SetString(row, at[wfNServer], "ns1.example-dns.net\r\nns2.example-dns.net");
+        list.SetDate(row, at[wfUpdated], day + 30);
+        list.SetString(row, at[wfRegDmnId], std::to_string(2000000000 + row) + "_DOMAIN_COM-VRSN");
+        list.SetInt(row, at[wfRegIanaId], 1000 + row % 300);
     }
 }
 
@@ -143,8 +143,8 @@ BENCHMARK_DEFINE_F(ScannedList, WorkerWalkOverStates)(benchmark::State& state) {
     for (auto _ : state) {
         int candidates = 0;
         for (int row = 0; row < list->RowCount(); ++row)
-            if (!list->IsDeleted(row) && list->getInt(row, stateField) < rcNotRequested &&
-                list->getInt(row, TDomainItems::kZoneField) == dzCom)
+            if (!list->IsDeleted(row) && list->GetInt(row, stateField) < rcNotRequested &&
+                list->GetInt(row, TDomainItems::kZoneField) == dzCom)
                 ++candidates;
         benchmark::DoNotOptimize(candidates);
     }

@@ -138,7 +138,7 @@ void MillionRowList(benchmark::State& state) {
         rig.addNames(names);
         const int stateField = rig.stateField();
         for (int row = 0; row < rows; ++row)
-            rig.list().setInt(row, stateField,
+            rig.list().SetInt(row, stateField,
                               row % queuedEvery ? int(dsDelegated) : int(rcWait4Request));
 
         // The pass tick's work when nothing is queued any more: one sweep.

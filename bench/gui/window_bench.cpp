@@ -54,7 +54,7 @@ std::string writeDocument(const TempDir& dir, int rows) {
     list.AddNames(names, -1);
     const int stateField = list.SourceStateField(0);
     for (int row = 0; row < list.RowCount(); ++row)
-        list.setInt(row, stateField, row % 9 - 1);
+        list.SetInt(row, stateField, row % 9 - 1);
     const std::string path = (dir.path() / "million.krv").string();
     std::string error;
     if (!SaveDocument(list, manager, path, error)) {
@@ -120,7 +120,7 @@ void scanGap(const TempDir& dir, int names) {
     }
     int answered = 0;
     for (int row = 0; row < window.List().RowCount(); ++row)
-        if (window.List().getInt(row, window.List().SourceStateField(0)) >= 0) ++answered;
+        if (window.List().GetInt(row, window.List().SourceStateField(0)) >= 0) ++answered;
     std::printf("scan of %d names: %.1f s, %d answered, at most %d workers at once, "
                 "longest event-loop gap %.1f ms\n",
                 names, seconds(clock), answered, mostWorkers, meter.stop());

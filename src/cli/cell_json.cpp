@@ -9,16 +9,16 @@ namespace korv::cli {
 nlohmann::json CellJson(const TDomainItems& list, int row, int field) {
     switch (list.FieldType(field)) {
     case ftString:
-        return JsonText(list.getString(row, field));
+        return JsonText(list.GetString(row, field));
     case ftDate:
     case ftDateTime: {
-        const TDateTime date = list.getDate(row, field);
+        const TDateTime date = list.GetDate(row, field);
         return date == 0 ? nlohmann::json() : nlohmann::json(FormatIsoDateTime(date));
     }
     case ftReal:
-        return list.getReal(row, field);
+        return list.GetReal(row, field);
     default:
-        return list.getInt(row, field);
+        return list.GetInt(row, field);
     }
 }
 

@@ -71,7 +71,7 @@ Progress countRows(const TDomainItems& list, int stateField) {
     for (int row = 0; row < list.RowCount(); ++row) {
         if (list.IsDeleted(row)) continue;
         ++p.total;
-        const int state = list.getInt(row, stateField);
+        const int state = list.GetInt(row, stateField);
         if (state >= 0 || state == rcErrNotAccess || state == rcErrBanned ||
             state == rcErrNotRecogn)
             ++p.done;
@@ -131,8 +131,8 @@ void printResults(const TScanManager& manager, const TDomainItems& list, bool ts
     std::string line;
     for (int row = 0; row < list.RowCount() && !Out().failed(); ++row) {
         if (list.IsDeleted(row)) continue;
-        const int state = list.getInt(row, stateField);
-        const std::string zone(ZoneName(list.getInt(row, TDomainItems::kZoneField)));
+        const int state = list.GetInt(row, stateField);
+        const std::string zone(ZoneName(list.GetInt(row, TDomainItems::kZoneField)));
         if (tsv) {
             line = tsvText(list.FullName(row)) + '\t' + zone + '\t' + std::to_string(state) + '\t' +
                    tsvText(StateText(state));

@@ -275,13 +275,13 @@ protected:
             return;
         }
         if (const auto* i8 = std::get_if<Int8>(cell)) {
-            EXPECT_EQ(list.getInt(row, f), i8->v);
+            EXPECT_EQ(list.GetInt(row, f), i8->v);
         } else if (const auto* i32 = std::get_if<Int32>(cell)) {
-            EXPECT_EQ(list.getInt(row, f), i32->v);
+            EXPECT_EQ(list.GetInt(row, f), i32->v);
         } else if (const auto* real = std::get_if<Real>(cell)) {
-            EXPECT_EQ(list.getReal(row, f), real->v);
+            EXPECT_EQ(list.GetReal(row, f), real->v);
         } else if (const auto* text = std::get_if<Text>(cell)) {
-            EXPECT_EQ(list.getString(row, f), text->v);
+            EXPECT_EQ(list.GetString(row, f), text->v);
         }
     }
 
@@ -309,10 +309,10 @@ TEST_F(DocumentFile, EveryVersionLoadsItsValuesIntoTheCurrentFields) {
         ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
         EXPECT_EQ(info.formatVersion, version);
         ASSERT_EQ(list.RowCount(), 2);
-        EXPECT_EQ(list.getString(0, 0), "example");
-        EXPECT_EQ(list.getInt(0, 1), dzCom);
-        EXPECT_EQ(list.getString(1, 0), "другой");
-        EXPECT_EQ(list.getInt(1, 1), 8);
+        EXPECT_EQ(list.GetString(0, 0), "example");
+        EXPECT_EQ(list.GetInt(0, 1), dzCom);
+        EXPECT_EQ(list.GetString(1, 0), "другой");
+        EXPECT_EQ(list.GetInt(1, 1), 8);
 
         const std::vector<std::string> present = fileFields(version);
         const auto cells = scannedCells();
@@ -320,9 +320,9 @@ TEST_F(DocumentFile, EveryVersionLoadsItsValuesIntoTheCurrentFields) {
             const bool inFile = std::find(present.begin(), present.end(), name) != present.end();
             expectCell(0, name, inFile ? &cell : nullptr);
         }
-        EXPECT_EQ(list.getInt(1, field("State")), dsFree);
-        EXPECT_EQ(list.getInt(1, field("Verified")), rcNotRequested) << "empty record: default";
-        EXPECT_EQ(list.getInt(1, field("Group")), -1);
+        EXPECT_EQ(list.GetInt(1, field("State")), dsFree);
+        EXPECT_EQ(list.GetInt(1, field("Verified")), rcNotRequested) << "empty record: default";
+        EXPECT_EQ(list.GetInt(1, field("Group")), -1);
         EXPECT_EQ(list.GroupNames(), (std::vector<std::string>{"first", "second"}));
 
         // Column record i of the file stands for the file's i-th column: its width lands
@@ -361,9 +361,9 @@ TEST_F(DocumentFile, MagicIsComparedIgnoringCaseAndAceNamesAreShownInUnicode) {
     doc.rows.push_back({"xn--e1afmkfd", 8, {}});
     doc.rows.push_back({"xn--ab@c", dzCom, {}});
     ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
-    EXPECT_EQ(list.getString(0, 0), "пример");
+    EXPECT_EQ(list.GetString(0, 0), "пример");
     EXPECT_EQ(list.FullName(0), "пример.рф");
-    EXPECT_EQ(list.getString(1, 0), "xn--ab@c") << "undecodable ACE stays as stored";
+    EXPECT_EQ(list.GetString(1, 0), "xn--ab@c") << "undecodable ACE stays as stored";
 }
 
 TEST_F(DocumentFile, UnknownTrailingValuesArePassedOverByRowSize) {
@@ -373,10 +373,10 @@ TEST_F(DocumentFile, UnknownTrailingValuesArePassedOverByRowSize) {
     doc.rows.push_back({"second", dzCom, {{"State", Int8{dsFree}}}, {Text{"x"}}});
     ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
     ASSERT_EQ(list.RowCount(), 2);
-    EXPECT_EQ(list.getString(0, field("RegDmnId")), "123_DOMAIN_RU");
-    EXPECT_EQ(list.getInt(0, field("RegIanaId")), 1234);
-    EXPECT_EQ(list.getString(1, 0), "second");
-    EXPECT_EQ(list.getInt(1, field("State")), dsFree);
+    EXPECT_EQ(list.GetString(0, field("RegDmnId")), "123_DOMAIN_RU");
+    EXPECT_EQ(list.GetInt(0, field("RegIanaId")), 1234);
+    EXPECT_EQ(list.GetString(1, 0), "second");
+    EXPECT_EQ(list.GetInt(1, field("State")), dsFree);
 }
 
 TEST_F(DocumentFile, ShortRowsKeepDefaultsForWhatTheyDoNotCarry) {
@@ -395,11 +395,11 @@ TEST_F(DocumentFile, ShortRowsKeepDefaultsForWhatTheyDoNotCarry) {
     bytes.replace(33 + 33, 4, std::string("\x02\0\0\0", 4)); // row count 2
     ASSERT_EQ(load(bytes), dlSuccess) << error;
     ASSERT_EQ(list.RowCount(), 2);
-    EXPECT_EQ(list.getInt(0, 1), dzUnknown) << "zone missing";
-    EXPECT_EQ(list.getString(1, field("Note")), "n");
-    EXPECT_EQ(list.getInt(1, field("State")), dsFree);
-    EXPECT_EQ(list.getInt(1, field("Server")), -1);
-    EXPECT_EQ(list.getReal(1, field("Created")), 0);
+    EXPECT_EQ(list.GetInt(0, 1), dzUnknown) << "zone missing";
+    EXPECT_EQ(list.GetString(1, field("Note")), "n");
+    EXPECT_EQ(list.GetInt(1, field("State")), dsFree);
+    EXPECT_EQ(list.GetInt(1, field("Server")), -1);
+    EXPECT_EQ(list.GetReal(1, field("Created")), 0);
 }
 
 TEST_F(DocumentFile, OddNumericValueTypesAreConverted) {
@@ -420,20 +420,20 @@ TEST_F(DocumentFile, OddNumericValueTypesAreConverted) {
                          {"PaidTill", Record{3, 41000}},       // integer into a date
                          {"Updated", Record{6, 450000000}}}}); // currency: 45000.0000
     ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
-    EXPECT_EQ(list.getInt(0, field("State")), -1);
-    EXPECT_EQ(list.getInt(0, field("Server")), 200);
-    EXPECT_EQ(list.getInt(0, field("Proxy")), 12345);
-    EXPECT_EQ(list.getInt(0, field("Verified")), -1);
-    EXPECT_EQ(list.getInt(0, field("RegIanaId")), 8);
-    EXPECT_EQ(list.getReal(0, field("Created")), 40000.25);
-    EXPECT_EQ(list.getReal(0, field("PaidTill")), 41000);
-    EXPECT_EQ(list.getReal(0, field("Updated")), 45000);
+    EXPECT_EQ(list.GetInt(0, field("State")), -1);
+    EXPECT_EQ(list.GetInt(0, field("Server")), 200);
+    EXPECT_EQ(list.GetInt(0, field("Proxy")), 12345);
+    EXPECT_EQ(list.GetInt(0, field("Verified")), -1);
+    EXPECT_EQ(list.GetInt(0, field("RegIanaId")), 8);
+    EXPECT_EQ(list.GetReal(0, field("Created")), 40000.25);
+    EXPECT_EQ(list.GetReal(0, field("PaidTill")), 41000);
+    EXPECT_EQ(list.GetReal(0, field("Updated")), 45000);
 }
 
 TEST_F(DocumentFile, EachRowIsAnnouncedOnceItsValuesAreIn) {
     std::vector<int> states;
     list.OnItemAdded = [&](TDomainItems& l, int row, intptr_t& item) {
-        states.push_back(l.getInt(row, field("State")));
+        states.push_back(l.GetInt(row, field("State")));
         item = 100 + row;
     };
     DocShape doc;
@@ -441,7 +441,7 @@ TEST_F(DocumentFile, EachRowIsAnnouncedOnceItsValuesAreIn) {
     doc.rows.push_back({"b", dzCom, {{"State", Int8{rcErrBanned}}}});
     ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
     EXPECT_EQ(states, (std::vector<int>{dsFree, rcErrBanned}));
-    EXPECT_EQ(list.getPointer(1, list.ListItemField()), 101);
+    EXPECT_EQ(list.GetPointer(1, list.ListItemField()), 101);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -475,7 +475,7 @@ TEST_F(DocumentFile, UnrecognisedAndUnsupportedFilesLeaveTheListAlone) {
         EXPECT_EQ(load(buildDocument(doc)), c.expected);
         EXPECT_FALSE(error.empty());
         ASSERT_EQ(list.RowCount(), 1);
-        EXPECT_EQ(list.getString(0, 0), "kept");
+        EXPECT_EQ(list.GetString(0, 0), "kept");
         EXPECT_EQ(list.GroupNames(), std::vector<std::string>{"kept group"});
     }
     EXPECT_EQ(load(""), dlNotRecognized);
@@ -605,13 +605,13 @@ void fillScanned(TDomainItems& list, int rows) {
         for (int f = TDomainItems::kGroupField; f < list.FieldCount() - 1; ++f) {
             switch (StorageOf(list.FieldType(f))) {
             case FieldStorage::Int32:
-                list.setInt(row, f, (row * 7 + f) % 9 - 8);
+                list.SetInt(row, f, (row * 7 + f) % 9 - 8);
                 break;
             case FieldStorage::Real:
-                list.setReal(row, f, 40000 + row + f / 8.0);
+                list.SetReal(row, f, 40000 + row + f / 8.0);
                 break;
             case FieldStorage::Text:
-                list.setString(row, f, "text " + std::to_string(row) + "/" + std::to_string(f));
+                list.SetString(row, f, "text " + std::to_string(row) + "/" + std::to_string(f));
                 break;
             default:
                 break;
@@ -623,9 +623,9 @@ void fillScanned(TDomainItems& list, int rows) {
 TEST_F(DocumentFile, RoundTripKeepsLiveRowsColumnsAndGroups) {
     // Several read windows' worth of rows, and one row larger than a window.
     fillScanned(list, 6000);
-    list.setString(2, field("Note"), std::string(3 << 20, 'n'));
-    list.setString(3, 0, "пример");
-    list.setString(4, field("Person"), std::string("\xff\xfe not UTF-8", 13));
+    list.SetString(2, field("Note"), std::string(3 << 20, 'n'));
+    list.SetString(3, 0, "пример");
+    list.SetString(4, field("Person"), std::string("\xff\xfe not UTF-8", 13));
     list.SetGroupNames({"one", "", "три"});
     list.ColumnTable()[2].Width = 321;
     list.ColumnTable()[5].Visible = false;
@@ -668,7 +668,7 @@ TEST_F(DocumentFile, RoundTripKeepsLiveRowsColumnsAndGroups) {
 
 TEST_F(DocumentFile, WrittenBytesFollowTheLayout) {
     list.AddNames({{"a", dzCom, 0}, {"b", dzCom, 0}}, 0);
-    list.setInt(1, field("State"), dsFree);
+    list.SetInt(1, field("State"), dsFree);
     list.DeleteRow(0);
     TempDir dir;
     const std::string path = (dir.path() / "small.krv").string();

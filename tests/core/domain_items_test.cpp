@@ -48,8 +48,8 @@ protected:
     WhoisList() { list.BuildFields({WhoisFieldSpecs()}); }
 
     int field(const char* name) const { return list.FieldIndex(name); }
-    int state(int row) const { return list.getInt(row, kState); }
-    std::string name(int row) const { return list.getString(row, TDomainItems::kNameField); }
+    int state(int row) const { return list.GetInt(row, kState); }
+    std::string name(int row) const { return list.GetString(row, TDomainItems::kNameField); }
 
     TDomainItems list;
     static constexpr int kState = 4;
@@ -89,17 +89,17 @@ TEST_F(WhoisList, FieldsSitWhereDocumentsAndSourcesExpectThem) {
 TEST_F(WhoisList, ANewRowShowsDefaultsAndTheParsedZone) {
     list.AddNames(parsed({"example.com", "пример.рф"}), -1);
     ASSERT_EQ(list.RowCount(), 2);
-    EXPECT_EQ(list.getInt(0, TDomainItems::kZoneField), dzCom);
-    EXPECT_EQ(list.getInt(1, TDomainItems::kZoneField), dzruRF);
+    EXPECT_EQ(list.GetInt(0, TDomainItems::kZoneField), dzCom);
+    EXPECT_EQ(list.GetInt(1, TDomainItems::kZoneField), dzruRF);
     EXPECT_EQ(list.DisplayText(0, 0), "example.com");
     EXPECT_EQ(list.DisplayText(1, 0), "пример.рф");
     EXPECT_EQ(list.DisplayText(1, 1), "рф");
 
     EXPECT_EQ(state(0), rcNotRequested);
     EXPECT_EQ(list.DisplayText(0, kState), "");
-    EXPECT_EQ(list.getInt(0, field("Server")), -1);
+    EXPECT_EQ(list.GetInt(0, field("Server")), -1);
     EXPECT_EQ(list.DisplayText(0, field("Server")), "");
-    EXPECT_EQ(list.getInt(0, TDomainItems::kGroupField), -1);
+    EXPECT_EQ(list.GetInt(0, TDomainItems::kGroupField), -1);
     EXPECT_EQ(list.DisplayText(0, TDomainItems::kGroupField), "");
     EXPECT_EQ(list.DisplayText(0, field("Verified")), "");
     EXPECT_EQ(list.DisplayText(0, field("RegIanaId")), "");
@@ -122,7 +122,7 @@ TEST_F(WhoisList, VerifiedAndStateCellsShowTheirTexts) {
     const std::vector<std::pair<int, std::string>> verifiedCases = {
         {1, "Yes"}, {0, "No"}, {rcNotRequested, ""}};
     for (const auto& [value, text] : verifiedCases) {
-        list.setInt(0, verified, value);
+        list.SetInt(0, verified, value);
         EXPECT_EQ(list.DisplayText(0, verified), text);
     }
     const std::vector<std::pair<int, std::string>> stateCases = {
@@ -137,7 +137,7 @@ TEST_F(WhoisList, VerifiedAndStateCellsShowTheirTexts) {
         {-9, "-9"},
         {dsDelegated, "Registered"}};
     for (const auto& [value, text] : stateCases) {
-        list.setInt(0, kState, value);
+        list.SetInt(0, kState, value);
         EXPECT_EQ(list.DisplayText(0, kState), text) << value;
     }
 }
@@ -146,7 +146,7 @@ TEST_F(WhoisList, GroupsShowTheirNames) {
     list.SetGroupNames({"clients", "mine"});
     list.AddNames(numbered(2), 1);
     EXPECT_EQ(list.DisplayText(0, TDomainItems::kGroupField), "mine");
-    list.setInt(1, TDomainItems::kGroupField, 2);
+    list.SetInt(1, TDomainItems::kGroupField, 2);
     EXPECT_EQ(list.DisplayText(1, TDomainItems::kGroupField), "");
 }
 
@@ -164,21 +164,21 @@ TEST_F(WhoisList, ValuesAreConvertedToTheFieldsType) {
     list.SetValue(0, field("Person"), TValue(42));
     EXPECT_EQ(list.GetValue(0, field("Person")), TValue("42"));
     list.SetValue(0, field("Created"), TValue(int64_t(42000)));
-    EXPECT_EQ(list.getDate(0, field("Created")), 42000.0);
-    EXPECT_EQ(list.getString(0, field("Created")), "42000");
+    EXPECT_EQ(list.GetDate(0, field("Created")), 42000.0);
+    EXPECT_EQ(list.GetString(0, field("Created")), "42000");
     // Out of range: read as empty, writes ignored, nothing crashes.
     EXPECT_TRUE(list.GetValue(1, kState).isEmpty());
     EXPECT_TRUE(list.GetValue(0, 99).isEmpty());
     list.SetValue(7, kState, TValue(1));
-    list.setString(-1, 0, "x");
+    list.SetString(-1, 0, "x");
 }
 
 TEST_F(WhoisList, ResetRowRestoresEveryDefault) {
     list.AddNames(numbered(1), 3);
-    list.setInt(0, kState, dsFree);
-    list.setString(0, field("Person"), "someone");
-    list.setDate(0, field("Created"), 42000.5);
-    list.setPointer(0, list.ListItemField(), 77);
+    list.SetInt(0, kState, dsFree);
+    list.SetString(0, field("Person"), "someone");
+    list.SetDate(0, field("Created"), 42000.5);
+    list.SetPointer(0, list.ListItemField(), 77);
     list.ResetRow(0);
     for (int f = 0; f < list.FieldCount(); ++f)
         EXPECT_EQ(list.GetValue(0, f).toText(), DefaultValue(list.FieldType(f)).toText())
@@ -193,11 +193,11 @@ TEST_F(WhoisList, ListItemIsHandedToHandlersAndStoredBack) {
     };
     list.AddNames(numbered(3), -1);
     EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{0, 0}, {1, 0}, {2, 0}}));
-    EXPECT_EQ(list.getPointer(2, list.ListItemField()), 102);
+    EXPECT_EQ(list.GetPointer(2, list.ListItemField()), 102);
 
     // No handler: the stored item is left alone.
     list.RaiseItemChanged(1);
-    EXPECT_EQ(list.getPointer(1, list.ListItemField()), 101);
+    EXPECT_EQ(list.GetPointer(1, list.ListItemField()), 101);
 
     list.OnItemChanged = [&](TDomainItems&, int row, intptr_t& item) {
         seen.emplace_back(row, item);
@@ -206,16 +206,16 @@ TEST_F(WhoisList, ListItemIsHandedToHandlersAndStoredBack) {
     seen.clear();
     list.RaiseItemChanged(1);
     EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{1, 101}}));
-    EXPECT_EQ(list.getPointer(1, list.ListItemField()), 0);
+    EXPECT_EQ(list.GetPointer(1, list.ListItemField()), 0);
 
     // Document loading: the row is filled first, announced afterwards.
     seen.clear();
     const int loaded = list.AppendRow("loaded", dzNet);
-    list.setInt(loaded, kState, dsFree);
+    list.SetInt(loaded, kState, dsFree);
     EXPECT_TRUE(seen.empty());
     list.RaiseRowsAppended(loaded);
     EXPECT_EQ(seen, (std::vector<std::pair<int, intptr_t>>{{3, 0}}));
-    EXPECT_EQ(list.getPointer(loaded, list.ListItemField()), 103);
+    EXPECT_EQ(list.GetPointer(loaded, list.ListItemField()), 103);
 
     // A deleted row raises nothing more.
     list.OnItemDeleting = [&](TDomainItems&, int row, intptr_t& item) {
@@ -402,7 +402,7 @@ TEST_F(WhoisList, MarksFromManyThreadsAreAllDrained) {
     for (int t = 0; t < 4; ++t)
         workers.emplace_back([&, t] {
             for (int row = t; row < kRows; row += 4) {
-                list.setInt(row, kState, dsFree); // the state first, then the mark
+                list.SetInt(row, kState, dsFree); // the state first, then the mark
                 list.MarkRowChanged(row);
             }
             running.fetch_sub(1);
@@ -484,10 +484,10 @@ TEST_F(Compaction, KeepsEveryKindOfValueAcrossChunks) {
     list.AddNames(numbered(rows), -1);
     const int person = field("Person"), created = field("Created"), iana = field("RegIanaId");
     for (int row = 0; row < rows; row += 2) { // every other row scanned
-        list.setInt(row, kState, row % 8);
-        list.setString(row, person, "person" + std::to_string(row));
-        list.setDate(row, created, 40000.0 + row);
-        list.setInt(row, iana, row);
+        list.SetInt(row, kState, row % 8);
+        list.SetString(row, person, "person" + std::to_string(row));
+        list.SetDate(row, created, 40000.0 + row);
+        list.SetInt(row, iana, row);
     }
     // Hold compaction back (as a running worker does) so that the indexes stay put.
     list.WorkerEnter();
@@ -505,10 +505,10 @@ TEST_F(Compaction, KeepsEveryKindOfValueAcrossChunks) {
         ASSERT_EQ(name(row), "name" + std::to_string(old));
         const bool scanned = old % 2 == 0;
         EXPECT_EQ(state(row), scanned ? old % 8 : rcNotRequested);
-        EXPECT_EQ(list.getString(row, person), scanned ? "person" + std::to_string(old) : "");
-        EXPECT_EQ(list.getDate(row, created), scanned ? 40000.0 + old : 0.0);
-        EXPECT_EQ(list.getInt(row, iana), scanned ? old : rcNotRequested);
-        EXPECT_EQ(list.getPointer(row, list.ListItemField()), row);
+        EXPECT_EQ(list.GetString(row, person), scanned ? "person" + std::to_string(old) : "");
+        EXPECT_EQ(list.GetDate(row, created), scanned ? 40000.0 + old : 0.0);
+        EXPECT_EQ(list.GetInt(row, iana), scanned ? old : rcNotRequested);
+        EXPECT_EQ(list.GetPointer(row, list.ListItemField()), row);
     }
 
     // Slots freed at the end hold no leftovers: new rows come up clean.
@@ -516,25 +516,25 @@ TEST_F(Compaction, KeepsEveryKindOfValueAcrossChunks) {
     list.AddNames(numbered(50, rows), -1);
     for (int row = before; row < list.RowCount(); ++row) {
         EXPECT_EQ(state(row), rcNotRequested);
-        EXPECT_EQ(list.getString(row, person), "");
-        EXPECT_EQ(list.getDate(row, created), 0.0);
+        EXPECT_EQ(list.GetString(row, person), "");
+        EXPECT_EQ(list.GetDate(row, created), 0.0);
         EXPECT_FALSE(list.IsDeleted(row));
     }
 }
 
 TEST_F(WhoisList, BuildingAgainKeepsTheCellsOfUnchangedFields) {
     list.AddNames(numbered(2), 1);
-    list.setInt(1, kState, dsFree);
-    list.setString(1, field("Registrar"), "REG");
+    list.SetInt(1, kState, dsFree);
+    list.SetString(1, field("Registrar"), "REG");
     std::vector<SourceFieldSpec> fieldSpecs = WhoisFieldSpecs();
     fieldSpecs[wfRegistrar].type = ftInteger; // same name, new type: starts over
     list.BuildFields({fieldSpecs, {{"Extra", ftString, "Extra", 10, true}}});
     EXPECT_EQ(name(1), "name1");
-    EXPECT_EQ(list.getInt(1, TDomainItems::kGroupField), 1);
+    EXPECT_EQ(list.GetInt(1, TDomainItems::kGroupField), 1);
     EXPECT_EQ(state(1), dsFree);
-    EXPECT_EQ(list.getInt(1, field("Registrar")), 0);
+    EXPECT_EQ(list.GetInt(1, field("Registrar")), 0);
     EXPECT_EQ(list.SourceFieldColumns(1), std::vector<int>{20});
-    EXPECT_EQ(list.getString(1, 20), "");
+    EXPECT_EQ(list.GetString(1, 20), "");
     EXPECT_EQ(list.ListItemField(), 21);
 }
 
@@ -543,7 +543,7 @@ TEST_F(WhoisList, SortingByStatePutsStatesInOrderThenRequestCodes) {
                                      dsUnavailable, rcErrNotAccess, dsRegistered,   dsFree};
     list.AddNames(numbered(int(states.size())), -1);
     for (int row = 0; row < int(states.size()); ++row)
-        list.setInt(row, kState, states[size_t(row)]);
+        list.SetInt(row, kState, states[size_t(row)]);
     list.DeleteRow(2);
 
     const std::vector<int> ascending = list.SortedOrder(kState, true);
@@ -588,7 +588,7 @@ TEST_F(WhoisList, SortedOrderAgreesWithCompareRowsOnTextsWithLongCommonStarts) {
             std::string text = someEmpty && row % 500 == 0 ? "" : "REGISTRAR-";
             for (int n = std::uniform_int_distribution<int>(0, 14)(random); n > 0; --n)
                 text += alphabet[size_t(std::uniform_int_distribution<int>(0, 3)(random))];
-            list.setString(row, registrar, text);
+            list.SetString(row, registrar, text);
         }
         for (bool ascending : {true, false}) {
             std::vector<int> expected;
@@ -614,28 +614,28 @@ TEST(DomainItemsCompare, EachTypeByItsRule) {
     const std::vector<int> at = list.BuildFields({fieldSpecs})[0];
     list.AddNames(numbered(3), -1);
     const TDateTime day = 42000;
-    list.setDate(0, at[0], day + 0.75);
-    list.setDate(1, at[0], day + 0.25);
-    list.setDate(2, at[0], day - 1);
+    list.SetDate(0, at[0], day + 0.75);
+    list.SetDate(1, at[0], day + 0.25);
+    list.SetDate(2, at[0], day - 1);
     EXPECT_EQ(list.CompareRows(0, 1, at[0]), 0);
     EXPECT_GT(list.CompareRows(0, 2, at[0]), 0);
     EXPECT_EQ(list.SortedOrder(at[0], true), (std::vector<int>{2, 0, 1}));
 
-    list.setDate(0, at[1], day + 0.75);
-    list.setDate(1, at[1], day + 0.25);
+    list.SetDate(0, at[1], day + 0.75);
+    list.SetDate(1, at[1], day + 0.25);
     EXPECT_GT(list.CompareRows(0, 1, at[1]), 0);
 
-    list.setInt(0, at[2], 1);
-    list.setInt(1, at[2], 0);
+    list.SetInt(0, at[2], 1);
+    list.SetInt(1, at[2], 0);
     // Row 2 keeps -3: after Yes and No.
     EXPECT_EQ(list.SortedOrder(at[2], true), (std::vector<int>{1, 0, 2}));
 
-    list.setReal(0, at[3], -2.5);
-    list.setReal(1, at[3], 10);
+    list.SetReal(0, at[3], -2.5);
+    list.SetReal(1, at[3], 10);
     EXPECT_EQ(list.SortedOrder(at[3], true), (std::vector<int>{0, 2, 1}));
 
-    list.setInt(0, at[4], 5);
-    list.setInt(1, at[4], rcErrNotAccess);
+    list.SetInt(0, at[4], 5);
+    list.SetInt(1, at[4], rcErrNotAccess);
     EXPECT_EQ(list.SortedOrder(at[4], true), (std::vector<int>{0, 1, 2}));
 }
 
@@ -645,7 +645,7 @@ TEST_F(WhoisList, StartWaitingOffersQueuedAndFailedRowsOfEnabledSources) {
                                      rcWait4Request};
     list.AddNames(numbered(int(states.size())), -1);
     for (int row = 0; row < int(states.size()); ++row)
-        list.setInt(row, kState, states[size_t(row)]);
+        list.SetInt(row, kState, states[size_t(row)]);
     list.DeleteRow(6);
     std::vector<std::pair<int, int>> offers;
     list.SetRowOffer([&](int row, int source) { offers.emplace_back(row, source); });
@@ -682,7 +682,7 @@ TEST_F(WhoisList, OnlyOneClaimantWinsEachRow) {
                                     rcErrNotRecogn, rcNotRequested,    rcRequested,
                                     dsFree,         rcErrNotAuthorized};
     for (int row = 0; row < rows; ++row)
-        list.setInt(row, kState, codes[size_t(row) % codes.size()]);
+        list.SetInt(row, kState, codes[size_t(row) % codes.size()]);
 
     constexpr int kThreads = 4;
     std::vector<std::vector<int>> won(kThreads);
@@ -726,20 +726,20 @@ TEST_F(WhoisList, WorkersReadAndWriteCellsWhileRowsAreAppended) {
     auto writer = [&](int parity) {
         for (int round = 0; round < 3; ++round)
             for (int row = parity; row < initial; row += 2) {
-                list.setString(row, person,
+                list.SetString(row, person,
                                "p" + std::to_string(row) + "." + std::to_string(round));
-                list.setDate(row, created, row + round);
-                list.setInt(row, kState, round);
+                list.SetDate(row, created, row + round);
+                list.SetInt(row, kState, round);
             }
     };
     auto reader = [&] {
         while (appending.load()) {
             const int count = list.RowCount();
             for (int row = 0; row < count; row += 7) {
-                const std::string text = list.getString(row, person);
+                const std::string text = list.GetString(row, person);
                 if (!text.empty() && text.rfind("p" + std::to_string(row) + ".", 0) != 0)
                     ++mismatches;
-                if (list.getString(row, TDomainItems::kNameField) != "name" + std::to_string(row))
+                if (list.GetString(row, TDomainItems::kNameField) != "name" + std::to_string(row))
                     ++mismatches;
                 (void)list.DisplayText(row, created);
             }
@@ -759,8 +759,8 @@ TEST_F(WhoisList, WorkersReadAndWriteCellsWhileRowsAreAppended) {
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(list.RowCount(), initial + 3 * TDomainItems::kChunkRows);
     for (int row = 0; row < initial; row += 1013) {
-        EXPECT_EQ(list.getString(row, person), "p" + std::to_string(row) + ".2");
-        EXPECT_EQ(list.getDate(row, created), row + 2.0);
+        EXPECT_EQ(list.GetString(row, person), "p" + std::to_string(row) + ".2");
+        EXPECT_EQ(list.GetDate(row, created), row + 2.0);
     }
     EXPECT_EQ(name(list.RowCount() - 1), "name" + std::to_string(list.RowCount() - 1));
 }
@@ -775,15 +775,15 @@ TEST_F(WhoisList, FirstWritesIntoAFreshChunkFromManyThreadsKeepEveryValue) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int row = t; row < TDomainItems::kChunkRows; row += kThreads) {
-                list.setString(row, registrar, "r" + std::to_string(row));
-                list.setInt(row, field("RegIanaId"), row);
+                list.SetString(row, registrar, "r" + std::to_string(row));
+                list.SetInt(row, field("RegIanaId"), row);
             }
         });
     for (std::thread& thread : threads)
         thread.join();
     for (int row = 0; row < TDomainItems::kChunkRows; ++row) {
-        ASSERT_EQ(list.getString(row, registrar), "r" + std::to_string(row));
-        ASSERT_EQ(list.getInt(row, field("RegIanaId")), row);
+        ASSERT_EQ(list.GetString(row, registrar), "r" + std::to_string(row));
+        ASSERT_EQ(list.GetInt(row, field("RegIanaId")), row);
     }
 }
 

@@ -44,8 +44,8 @@ TEST_F(ExportList, DefaultsWritePrefixedNameZoneAndEmptyGroup) {
 }
 
 TEST_F(ExportList, QuotesAndDelimitersAreWrittenAsHeldWithoutEscaping) {
-    list.setString(0, field("Note"), "say \"hi\"; now");
-    list.setInt(0, field("Group"), 0);
+    list.SetString(0, field("Note"), "say \"hi\"; now");
+    list.SetInt(0, field("Group"), 0);
     TSaveDomainListOptions options;
     options.Prefix.clear();
     options.DomainEnd = "/";
@@ -59,7 +59,7 @@ TEST_F(ExportList, QuotesAndDelimitersAreWrittenAsHeldWithoutEscaping) {
 
 TEST_F(ExportList, ColumnsFollowTheColumnTableAndStopAtItsEnd) {
     list.ColumnTable()[1].FieldIndex = field("Note"); // a column showing another field
-    list.setString(1, field("Note"), "n");
+    list.SetString(1, field("Note"), "n");
     TSaveDomainListOptions options;
     options.Prefix.clear();
     options.Fields = FieldsFromMask(-1);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/date_time.h"
+#include "base/text_utils.h"
 #include "whois/reply_lines.h"
 
 namespace korv {
@@ -194,8 +195,8 @@ TEST(ReplyText, SubstringTests) {
     EXPECT_TRUE(ContainsIgnoringCase("x", "X"));
     EXPECT_FALSE(ContainsIgnoringCase("anything", ""));
     EXPECT_FALSE(ContainsIgnoringCase("pendingDelet", "pendingDelete"));
-    EXPECT_TRUE(EqualsIgnoringCase("WHOIS.Example.COM", "whois.example.com"));
-    EXPECT_FALSE(EqualsIgnoringCase("whois.example.co", "whois.example.com"));
+    EXPECT_TRUE(EqualsIgnoringAsciiCase("WHOIS.Example.COM", "whois.example.com"));
+    EXPECT_FALSE(EqualsIgnoringAsciiCase("whois.example.co", "whois.example.com"));
 }
 
 } // namespace

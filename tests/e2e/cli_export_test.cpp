@@ -29,8 +29,8 @@ protected:
         TScanManager manager(dispatcher, BuiltInSources());
         TDomainItems& list = manager.NewList();
         list.AddNames({{"alpha", dzCom, 0}, {"beta", dzNet, 0}, {"пример", dzruRF, 0}}, -1);
-        list.setString(0, TDomainItems::kNoteField, "say \"hi\"; now");
-        list.setInt(1, list.FieldIndex("State"), dsFree);
+        list.SetString(0, TDomainItems::kNoteField, "say \"hi\"; now");
+        list.SetInt(1, list.FieldIndex("State"), dsFree);
         list.DeleteRow(2);
         list.AddNames({{"gamma", dzOrg, 0}}, -1);
         std::string error;

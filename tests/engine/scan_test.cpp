@@ -70,10 +70,10 @@ TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowsResult) {
     EXPECT_EQ(rig.state(2), dsFree);
     EXPECT_EQ(rig.state(3), dsFree);
     EXPECT_EQ(rig.state(4), rcWait4Request) << "no server serves de: the row stays queued";
-    EXPECT_EQ(rig.list().getString(0, rig.fieldOf("Registrar")), "EXAMPLE-RU");
-    EXPECT_EQ(rig.list().getInt(0, rig.fieldOf("Proxy")), 1);
-    EXPECT_GT(rig.list().getDate(0, rig.fieldOf("RequestTime")), 0);
-    EXPECT_EQ(rig.list().getInt(3, rig.fieldOf("Server")), 9);
+    EXPECT_EQ(rig.list().GetString(0, rig.fieldOf("Registrar")), "EXAMPLE-RU");
+    EXPECT_EQ(rig.list().GetInt(0, rig.fieldOf("Proxy")), 1);
+    EXPECT_GT(rig.list().GetDate(0, rig.fieldOf("RequestTime")), 0);
+    EXPECT_EQ(rig.list().GetInt(3, rig.fieldOf("Server")), 9);
     // "Waiting..." and the result may reach one tick together; the last raise shows
     // the final state.
     for (int row = 0; row < 4; ++row) {
@@ -203,7 +203,7 @@ TEST_F(ScanTest, AReferralMakesTwoConnectionsAndOneTimeStamp) {
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runScan());
     EXPECT_EQ(rig.state(0), dsDelegated);
-    EXPECT_EQ(rig.list().getString(0, rig.fieldOf("Person")), "Jane Example");
+    EXPECT_EQ(rig.list().GetString(0, rig.fieldOf("Person")), "Jane Example");
     ASSERT_EQ(registry.queries().size(), 1u);
     EXPECT_EQ(registry.queries()[0].line, "domain example.com");
     ASSERT_EQ(registrar.queries().size(), 1u);
@@ -219,8 +219,8 @@ TEST_F(ScanTest, SkipsNotAuthorizedAndDeletedRowsAndRowsTakenWhileWaiting) {
     rig.addNames({"one.msk.ru", "denied.msk.ru", "gone.msk.ru", "two.msk.ru"});
     TDomainItems& list = rig.list();
     for (int row = 0; row < 4; ++row)
-        list.setInt(row, rig.stateField(), rcWait4Request);
-    list.setInt(1, rig.stateField(), rcErrNotAuthorized);
+        list.SetInt(row, rig.stateField(), rcWait4Request);
+    list.SetInt(1, rig.stateField(), rcErrNotAuthorized);
     list.DeleteRow(2);
     list.StartWaiting();
     ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }));
@@ -245,7 +245,7 @@ TEST_F(ScanTest, AWaitingWorkerDropsARowThatWasTakenMeanwhile) {
     rig.addNames(names("w", 21, "msk.ru"));
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runUntil([&] { return server.queries().size() >= 20 && rig.state(19) >= 0; }));
-    rig.list().setInt(20, rig.stateField(), rcRequested);
+    rig.list().SetInt(20, rig.stateField(), rcRequested);
     const auto taken = std::chrono::steady_clock::now();
     ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }, 5s));
     EXPECT_LT(std::chrono::steady_clock::now() - taken, 1500ms) << "gave the row up, no wait";
@@ -288,7 +288,7 @@ TEST_F(ScanTest, AWorkerWalksTheListAsOftenAsItsSourcesPassCount) {
     for (int passes : {1, 3}) {
         rig.whois().PassCount = passes;
         for (int row = 0; row < 2; ++row)
-            rig.list().setInt(row, rig.stateField(), rcWait4Request);
+            rig.list().SetInt(row, rig.stateField(), rcWait4Request);
         const size_t before = silent.queries().size();
         rig.list().StartWaiting(); // one offer; the worker wraps around by itself
         ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }));

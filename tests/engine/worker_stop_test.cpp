@@ -105,11 +105,11 @@ struct LoopbackRig {
             rows.push_back({name, dzCom, 0});
         list.AddNames(rows, -1);
         for (int row = 0; row < list.RowCount(); ++row)
-            list.setInt(row, stateField(), rcWait4Request);
+            list.SetInt(row, stateField(), rcWait4Request);
         list.SetRowOffer([this](int row, int) { source.StartWorker(list, row); });
     }
     int stateField() const { return source.FieldColumn(0); }
-    int state(int row) const { return list.getInt(row, stateField()); }
+    int state(int row) const { return list.GetInt(row, stateField()); }
 
     LoopDispatcher dispatcher;
     TScanManager manager;
@@ -139,7 +139,7 @@ TEST(WorkerStop, StoppingWhileRowsAreOfferedStartsNoWorkerAndEndsWithinASecond) 
     rig.list.OnRowsChanged = [&](const std::vector<int>&) {
         ++offersDuringStop;
         for (int row = 0; row < rig.list.RowCount(); ++row)
-            rig.list.setInt(row, rig.stateField(), rcWait4Request);
+            rig.list.SetInt(row, rig.stateField(), rcWait4Request);
         rig.list.StartWaiting();
     };
     const auto stopping = Clock::now();
@@ -166,7 +166,7 @@ TEST(WorkerStop, ShutdownIsFinalAndIdempotent) {
     EXPECT_EQ(rig.source.RunningCount(), 0);
     EXPECT_TRUE(rig.source.IsShutDown());
     for (int row = 0; row < 4; ++row)
-        rig.list.setInt(row, rig.stateField(), rcWait4Request);
+        rig.list.SetInt(row, rig.stateField(), rcWait4Request);
     rig.list.StartWaiting();
     EXPECT_EQ(rig.source.RunningCount(), 0) << "no worker after a shutdown";
     rig.source.Shutdown();

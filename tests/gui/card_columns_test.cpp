@@ -85,8 +85,8 @@ void CardColumnsTest::groupAndNoteAreStoredButUnknownZoneIsDropped() {
     }, QDialogButtonBox::Ok);
     QVERIFY(DomainCard::ExecuteDomainCard(f.list, f.manager, row, false));
     QCOMPARE(f.list.FullName(row), std::string("example.com"));
-    QCOMPARE(f.list.getInt(row, korv::TDomainItems::kGroupField), 1);
-    QCOMPARE(f.list.getString(row, korv::TDomainItems::kNoteField), std::string("renew soon"));
+    QCOMPARE(f.list.GetInt(row, korv::TDomainItems::kGroupField), 1);
+    QCOMPARE(f.list.GetString(row, korv::TDomainItems::kNoteField), std::string("renew soon"));
 }
 
 void CardColumnsTest::knownZoneRenames() {
@@ -123,8 +123,8 @@ void CardColumnsTest::cancelAndReadOnlyStoreNothing() {
         QTest::keyClicks(edits[1], QStringLiteral("typed"));
     }, pressOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
     QCOMPARE(DomainCard::ExecuteDomainCard(f.list, f.manager, row, readOnly), pressOk);
-    QCOMPARE(f.list.getInt(row, korv::TDomainItems::kGroupField), -1);
-    QCOMPARE(f.list.getString(row, korv::TDomainItems::kNoteField), std::string());
+    QCOMPARE(f.list.GetInt(row, korv::TDomainItems::kGroupField), -1);
+    QCOMPARE(f.list.GetString(row, korv::TDomainItems::kNoteField), std::string());
 }
 
 void CardColumnsTest::columnEditorTakesChecksOverOnlyOnOk() {

@@ -62,10 +62,10 @@ private slots:
             if (row >= list.RowCount()) continue;
             const size_t index = size_t(row < 3 ? row : row - 3);
             const TDomainName& expected = (row < 3 ? before : names)[index];
-            QCOMPARE(QString::fromStdString(list.getString(row, TDomainItems::kNameField)),
+            QCOMPARE(QString::fromStdString(list.GetString(row, TDomainItems::kNameField)),
                      QString::fromStdString(expected.Name));
-            QCOMPARE(list.getInt(row, TDomainItems::kZoneField), expected.Zone);
-            QCOMPARE(list.getInt(row, TDomainItems::kGroupField), row < 3 ? 7 : 2);
+            QCOMPARE(list.GetInt(row, TDomainItems::kZoneField), expected.Zone);
+            QCOMPARE(list.GetInt(row, TDomainItems::kGroupField), row < 3 ? 7 : 2);
         }
         if (size_t(count) > kNamesPerSlice)
             QVERIFY2(turns >= 2, "the event loop must turn between slices");

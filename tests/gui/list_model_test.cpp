@@ -126,7 +126,7 @@ void ListModelTest::operationsKeepModelConsistent_data() {
     QTest::newRow("clear") << Operation([](Rig& r) { r.list.Clear(); }) << 0;
     QTest::newRow("results for rows off screen") << Operation([](Rig& r) {
         for (int row = 1000; row < 1490; row += 3) {
-            r.list.setInt(row, r.stateField(), dsFree);
+            r.list.SetInt(row, r.stateField(), dsFree);
             r.list.MarkRowChanged(row);
         }
         r.list.RaiseChangedRows();
@@ -169,7 +169,7 @@ void ListModelTest::resultsArriveAsOneChangePerRun() {
 void ListModelTest::rowShowsFullNameCellsAndStateImage() {
     Rig rig;
     rig.list.AddNames(parsed({"пример.рф", "taken.com"}), -1);
-    rig.list.setInt(1, rig.stateField(), dsDelegated);
+    rig.list.SetInt(1, rig.stateField(), dsDelegated);
     QCOMPARE(rig.shownName(0), QStringLiteral("пример.рф"));
     QCOMPARE(rig.model->index(1, 1).data().toString(), QStringLiteral("com"));
     const int stateColumn = rig.columnOfField(rig.stateField());
@@ -182,8 +182,8 @@ void ListModelTest::headerClicksFollowMarkerAndDirectionRules() {
     Rig rig;
     rig.list.AddNames(parsed({"a.com", "b.ru", "c.org", "d.net"}), -1);
     const int zoneColumn = 1;
-    auto firstZone = [&] { return rig.list.getInt(rig.model->ListRow(0), 1); };
-    auto lastZone = [&] { return rig.list.getInt(rig.model->ListRow(3), 1); };
+    auto firstZone = [&] { return rig.list.GetInt(rig.model->ListRow(0), 1); };
+    auto lastZone = [&] { return rig.list.GetInt(rig.model->ListRow(3), 1); };
     const QString zone = rig.title(zoneColumn);
 
     rig.model->ClickHeader(zoneColumn);
@@ -217,9 +217,9 @@ void ListModelTest::domainColumnSortsByNameOnly() {
 void ListModelTest::requestCodesSortAfterStates() {
     Rig rig;
     rig.list.AddNames(parsed({"one.ru", "two.ru", "three.ru"}), -1);
-    rig.list.setInt(0, rig.stateField(), rcNotRequested);
-    rig.list.setInt(1, rig.stateField(), dsDelegated);
-    rig.list.setInt(2, rig.stateField(), dsFree);
+    rig.list.SetInt(0, rig.stateField(), rcNotRequested);
+    rig.list.SetInt(1, rig.stateField(), dsDelegated);
+    rig.list.SetInt(2, rig.stateField(), dsFree);
     const int stateColumn = rig.columnOfField(rig.stateField());
     rig.model->ClickHeader(stateColumn);
     rig.model->ClickHeader(stateColumn); // direction "second": smallest first

@@ -86,7 +86,7 @@ void ScanWindowTest::stopEndsThePassesWithTheNotice() {
     QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 30000);
     int notRequested = 0;
     for (int row = 0; row < window.List().RowCount(); ++row) {
-        const int state = window.List().getInt(row, window.List().SourceStateField(0));
+        const int state = window.List().GetInt(row, window.List().SourceStateField(0));
         QVERIFY(state != rcWait4Request);
         if (state == rcNotRequested) ++notRequested;
     }

@@ -51,7 +51,7 @@ int ScanRig::stateField() const {
 }
 
 int ScanRig::state(int row) const {
-    return list_->getInt(row, stateField());
+    return list_->GetInt(row, stateField());
 }
 
 int ScanRig::fieldOf(const char* name) const {

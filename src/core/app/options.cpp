@@ -1,9 +1,9 @@
 #include "app/options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
+#include "base/text_utils.h"
 #include "engine/korv_scanner.h"
 #include "engine/scan_manager.h"
 #include "settings/ini_file.h"
@@ -19,9 +19,7 @@ constexpr const char* kHelpSection = "Help";
 bool isWebAddress(const std::string& text) {
     const auto startsWith = [&text](std::string_view prefix) {
         return text.size() > prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-                   return a == char(std::tolower(static_cast<unsigned char>(b)));
-               });
+               EqualsIgnoringAsciiCase(std::string_view(text).substr(0, prefix.size()), prefix);
     };
     return startsWith("http://") || startsWith("https://");
 }

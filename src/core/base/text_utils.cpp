@@ -13,10 +13,6 @@ bool IsDomainByte(unsigned char c) {
            (c >= 'a' && c <= 'z') || c >= 128;
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 // Decodes one code point at the start of text; returns its byte length, or 0 when the bytes
 // there are not valid UTF-8 (overlong forms, surrogates and truncated sequences included).
 size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
@@ -155,6 +151,13 @@ bool IsAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 128) return false;
     return true;
+}
+
+std::string AsciiLowered(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        c = AsciiLower(c);
+    return lower;
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {

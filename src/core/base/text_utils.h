@@ -29,6 +29,9 @@ std::string_view HostOfUrlView(std::string_view text);
 std::string_view TrimControlsAndSpaces(std::string_view text);
 
 bool IsAscii(std::string_view text);
+// Only A-Z change; every other byte stays. For keys, host names and protocol words.
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+std::string AsciiLowered(std::string_view text);
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Lower case by the language-neutral Unicode simple case mapping, one code point at a time.

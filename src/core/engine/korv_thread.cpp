@@ -48,7 +48,7 @@ void TKorvThread::ThreadMain(void* self) {
     TKorvScanner* source = &worker->source_;
     std::weak_ptr<void> sourceAlive = source->alive_;
     worker->finished_.store(true, std::memory_order_release);
-    source->Manager->dispatcher().post([source, sourceAlive] {
+    source->Manager->EventDispatcher().post([source, sourceAlive] {
         if (!sourceAlive.expired()) source->TakeBackFinishedWorkers();
     });
 }
@@ -90,7 +90,7 @@ bool TKorvThread::DoRequest() {
 }
 
 int TKorvThread::RowCode() const {
-    return list_.getInt(Row(), source_.FieldColumn(0));
+    return list_.GetInt(Row(), source_.FieldColumn(0));
 }
 
 void TKorvThread::Execute() {
@@ -124,8 +124,8 @@ void TKorvThread::Execute() {
 bool TKorvThread::TakeRow() {
     const int row = Row();
     if (!list_.TryClaimRow(row, source_.FieldColumn(0))) return false;
-    SetDomainName(list_.getString(row, 0));
-    SetZone(list_.getInt(row, 1));
+    SetDomainName(list_.GetString(row, 0));
+    SetZone(list_.GetInt(row, 1));
     list_.MarkRowChanged(row); // "Waiting..."
     return true;
 }
@@ -134,10 +134,10 @@ bool TKorvThread::TakeRow() {
 // "Free". The row is "unavailable" at once, without waiting for the cell's turn.
 bool TKorvThread::SettleUnregistrableRow() {
     const int row = Row();
-    if (IsRegistrableLabel(list_.getString(row, TDomainItems::kNameField))) return false;
+    if (IsRegistrableLabel(list_.GetString(row, TDomainItems::kNameField))) return false;
     const int stateField = source_.FieldColumn(0);
     if (list_.TryClaimRow(row, stateField)) {
-        list_.setInt(row, stateField, dsUnavailable);
+        list_.SetInt(row, stateField, dsUnavailable);
         list_.MarkRowChanged(row);
     }
     return true;
@@ -158,7 +158,7 @@ bool TKorvThread::RunRequest() {
 void TKorvThread::StoreFailure() {
     SetResultValue(0, int32_t(kFailedRequestState));
     source_.FailedRequests.fetch_add(1, std::memory_order_relaxed);
-    list_.setInt(Row(), source_.FieldColumn(0), kFailedRequestState);
+    list_.SetInt(Row(), source_.FieldColumn(0), kFailedRequestState);
 }
 
 void TKorvThread::StoreResults() {
@@ -179,7 +179,7 @@ bool TKorvThread::FindNextRow(int& passesLeft) {
             row = -1;
             continue;
         }
-        if (!list_.IsDeleted(row) && list_.getInt(row, stateField) < rcNotRequested &&
+        if (!list_.IsDeleted(row) && list_.GetInt(row, stateField) < rcNotRequested &&
             source_.ItemFitsServer(list_, row, config_.Slot)) {
             row_.store(row, std::memory_order_relaxed);
             return true;

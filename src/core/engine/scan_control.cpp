@@ -30,9 +30,9 @@ void ScanControl::PrepareScan(TKorvScanner& source, bool onlySelected, bool only
             ++nextSelected;
         const bool selected = nextSelected != selectedRows.end() && *nextSelected == row;
         bool candidate = !onlySelected || selected;
-        const int state = list_.getInt(row, stateField);
+        const int state = list_.GetInt(row, stateField);
         if (candidate && onlyUnknown) candidate = state < rcNotAvail;
-        if (candidate) list_.setInt(row, stateField, rcWait4Request);
+        if (candidate) list_.SetInt(row, stateField, rcWait4Request);
         if (candidate || state == rcWait4Request)
             for (int i = 1; i < source.FieldCount(); ++i)
                 list_.SetValue(row, source.FieldColumn(i),
@@ -51,8 +51,8 @@ void ScanControl::StopScan() {
     for (int s = 0; s < manager_.SourceCount(); ++s) {
         const int stateField = manager_.Source(s).FieldColumn(0);
         for (int row = 0; row < list_.RowCount(); ++row)
-            if (!list_.IsDeleted(row) && list_.getInt(row, stateField) < rcNotRequested)
-                list_.setInt(row, stateField, rcNotRequested);
+            if (!list_.IsDeleted(row) && list_.GetInt(row, stateField) < rcNotRequested)
+                list_.SetInt(row, stateField, rcNotRequested);
     }
     if (OnRefreshAllRows) OnRefreshAllRows();
 }

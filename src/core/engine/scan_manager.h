@@ -31,7 +31,7 @@ public:
     TScanManager(const TScanManager&) = delete;
     TScanManager& operator=(const TScanManager&) = delete;
 
-    Dispatcher& dispatcher() const { return dispatcher_; }
+    Dispatcher& EventDispatcher() const { return dispatcher_; }
 
     int SourceCount() const { return int(sources_.size()); }
     TKorvScanner& Source(int i) const { return *sources_[size_t(i)]; }

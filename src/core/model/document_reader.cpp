@@ -11,6 +11,7 @@
 #include <limits>
 #include <span>
 
+#include "base/text_utils.h"
 #include "model/document_bytes.h"
 #include "model/document_file.h"
 #include "model/document_input.h"
@@ -70,15 +71,6 @@ struct RecordNumber {
 // One value of a row, kept until the whole row has been read.
 using PendingValue = TDomainItems::CellValue;
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 class DocumentReader {
 public:
     DocumentReader(TDomainItems& list, DocumentInput& in, DocumentInfo& info)
@@ -131,7 +123,7 @@ DocumentLoadResult DocumentReader::readHeader() {
     ByteCursor magic = in_.take(kDocumentMagicCapacity + 1, "the magic");
     const size_t length = magic.byte();
     if (length > kDocumentMagicCapacity ||
-        !equalsIgnoringAsciiCase(magic.take(length), kDocumentMagic))
+        !EqualsIgnoringAsciiCase(magic.take(length), kDocumentMagic))
         return dlNotRecognized;
     ByteCursor header = in_.take(kDocumentHeaderSize - (kDocumentMagicCapacity + 1), "the header");
     info_.formatMajor = header.int32();

@@ -107,24 +107,24 @@ void writeValueRecord(ByteWriter& out, uint16_t type) {
 
 // Name, zone and the values of fields 2 .. F-2; the list-item field is never written.
 void writeRowBody(ByteWriter& out, const TDomainItems& list, int row) {
-    out.longText(list.getString(row, TDomainItems::kNameField));
-    out.int32(list.getInt(row, TDomainItems::kZoneField));
+    out.longText(list.GetString(row, TDomainItems::kNameField));
+    out.int32(list.GetInt(row, TDomainItems::kZoneField));
     const int lastField = list.FieldCount() - 2;
     for (int field = TDomainItems::kGroupField; field <= lastField; ++field) {
         const TFieldType type = list.FieldType(field);
         if (type == ftString) {
-            out.longText(list.getString(row, field));
+            out.longText(list.GetString(row, field));
             continue;
         }
         switch (StorageOf(type)) {
         case FieldStorage::Int32:
             writeValueRecord(out, dvInt32);
-            out.int32(list.getInt(row, field));
+            out.int32(list.GetInt(row, field));
             out.zeros(4);
             break;
         case FieldStorage::Real:
             writeValueRecord(out, dvFloat64);
-            out.float64(list.getReal(row, field));
+            out.float64(list.GetReal(row, field));
             break;
         default:
             writeValueRecord(out, dvEmpty);

@@ -645,13 +645,13 @@ void TDomainItems::SetValue(int row, int field, const TValue& value) {
     }
 }
 
-int32_t TDomainItems::getInt(int row, int field) const {
+int32_t TDomainItems::GetInt(int row, int field) const {
     if (!validCell(row, field)) return 0;
     if (columns_[size_t(field)].storage == FieldStorage::Int32) return readInt(row, field);
     return wrapToInt32(GetValue(row, field).toInt());
 }
 
-void TDomainItems::setInt(int row, int field, int32_t value) {
+void TDomainItems::SetInt(int row, int field, int32_t value) {
     if (!validCell(row, field)) return;
     if (columns_[size_t(field)].storage == FieldStorage::Int32)
         writeInt(row, field, value);
@@ -659,13 +659,13 @@ void TDomainItems::setInt(int row, int field, int32_t value) {
         SetValue(row, field, TValue(value));
 }
 
-double TDomainItems::getReal(int row, int field) const {
+double TDomainItems::GetReal(int row, int field) const {
     if (!validCell(row, field)) return 0;
     if (columns_[size_t(field)].storage == FieldStorage::Real) return readReal(row, field);
     return GetValue(row, field).toFloat();
 }
 
-void TDomainItems::setReal(int row, int field, double value) {
+void TDomainItems::SetReal(int row, int field, double value) {
     if (!validCell(row, field)) return;
     if (columns_[size_t(field)].storage == FieldStorage::Real)
         writeReal(row, field, value);
@@ -673,13 +673,13 @@ void TDomainItems::setReal(int row, int field, double value) {
         SetValue(row, field, TValue(value));
 }
 
-intptr_t TDomainItems::getPointer(int row, int field) const {
+intptr_t TDomainItems::GetPointer(int row, int field) const {
     if (!validCell(row, field)) return 0;
     if (columns_[size_t(field)].storage == FieldStorage::Pointer) return readPointer(row, field);
     return intptr_t(GetValue(row, field).toInt());
 }
 
-void TDomainItems::setPointer(int row, int field, intptr_t value) {
+void TDomainItems::SetPointer(int row, int field, intptr_t value) {
     if (!validCell(row, field)) return;
     if (columns_[size_t(field)].storage == FieldStorage::Pointer)
         writePointer(row, field, value);
@@ -687,13 +687,13 @@ void TDomainItems::setPointer(int row, int field, intptr_t value) {
         SetValue(row, field, TValue(int64_t(value)));
 }
 
-std::string TDomainItems::getString(int row, int field) const {
+std::string TDomainItems::GetString(int row, int field) const {
     if (!validCell(row, field)) return {};
     if (columns_[size_t(field)].storage == FieldStorage::Text) return readText(row, field);
     return GetValue(row, field).toText();
 }
 
-void TDomainItems::setString(int row, int field, std::string_view value) {
+void TDomainItems::SetString(int row, int field, std::string_view value) {
     if (!validCell(row, field)) return;
     if (columns_[size_t(field)].storage == FieldStorage::Text)
         writeText(row, field, value);
@@ -949,7 +949,7 @@ void TDomainItems::StartWaiting() {
         for (int source = 0; source < SourceCount(); ++source) {
             const int stateField = SourceStateField(source);
             if (!SourceEnabled(source) || stateField < 0) continue;
-            if (getInt(row, stateField) < rcNotRequested) rowOffer_(row, source);
+            if (GetInt(row, stateField) < rcNotRequested) rowOffer_(row, source);
         }
     }
 }

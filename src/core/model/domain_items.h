@@ -156,16 +156,16 @@ public:
     TValue GetValue(int row, int field) const;
     void SetValue(int row, int field, const TValue& value);
 
-    int32_t getInt(int row, int field) const;
-    void setInt(int row, int field, int32_t value);
-    double getReal(int row, int field) const;
-    void setReal(int row, int field, double value);
-    TDateTime getDate(int row, int field) const { return getReal(row, field); }
-    void setDate(int row, int field, TDateTime value) { setReal(row, field, value); }
-    intptr_t getPointer(int row, int field) const;
-    void setPointer(int row, int field, intptr_t value);
-    std::string getString(int row, int field) const;
-    void setString(int row, int field, std::string_view value);
+    int32_t GetInt(int row, int field) const;
+    void SetInt(int row, int field, int32_t value);
+    double GetReal(int row, int field) const;
+    void SetReal(int row, int field, double value);
+    TDateTime GetDate(int row, int field) const { return GetReal(row, field); }
+    void SetDate(int row, int field, TDateTime value) { SetReal(row, field, value); }
+    intptr_t GetPointer(int row, int field) const;
+    void SetPointer(int row, int field, intptr_t value);
+    std::string GetString(int row, int field) const;
+    void SetString(int row, int field, std::string_view value);
 
     // Turns a queued or failed code (-7..-4) in `stateField` into rcRequested (-2).
     // True only for the one caller that made the change.

@@ -31,7 +31,7 @@ public:
     // Groups are numbered from groupNumber + 1.
     MaskWords(const MaskKeyTable& keys, std::string_view pattern, std::size_t groupNumber = 0);
     // Parentheses and "$" are literal text here.
-    static MaskWords Segment(const MaskKeyTable& keys, std::string_view segment);
+    static MaskWords ofSegment(const MaskKeyTable& keys, std::string_view segment);
 
     // The product of the keys' character counts, saturating at kMaskCountSaturated.
     std::uint64_t combinationCount() const { return combinationCount_; }

@@ -10,6 +10,7 @@
 #include "base/atomic_file_writer.h"
 #include "base/document_magic.h"
 #include "base/text_file.h"
+#include "base/text_utils.h"
 
 namespace korv {
 namespace {
@@ -22,13 +23,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
-}
-
-std::string lowerAscii(std::string_view s) {
-    std::string lower(s);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return lower;
 }
 
 bool isComment(std::string_view line) {
@@ -188,12 +182,12 @@ bool IniFile::saveAs(const std::string& path) {
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const {
-    const auto it = sectionIndex_.find(lowerAscii(name));
+    const auto it = sectionIndex_.find(AsciiLowered(name));
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 IniFile::Section& IniFile::sectionFor(std::string_view name) {
-    const auto [it, added] = sectionIndex_.try_emplace(lowerAscii(name), sections_.size());
+    const auto [it, added] = sectionIndex_.try_emplace(AsciiLowered(name), sections_.size());
     if (added) sections_.push_back(Section{std::string(name), {}, {}, false});
     return sections_[it->second];
 }
@@ -201,7 +195,7 @@ IniFile::Section& IniFile::sectionFor(std::string_view name) {
 const IniFile::Line* IniFile::findEntry(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
     if (!s) return nullptr;
-    const auto it = s->entryIndex.find(lowerAscii(key));
+    const auto it = s->entryIndex.find(AsciiLowered(key));
     return it == s->entryIndex.end() ? nullptr : &s->lines[it->second];
 }
 
@@ -266,7 +260,7 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     Section& s = sectionFor(section);
     s.erased = false;
     modified_ = true;
-    const auto [it, added] = s.entryIndex.try_emplace(lowerAscii(key), s.lines.size());
+    const auto [it, added] = s.entryIndex.try_emplace(AsciiLowered(key), s.lines.size());
     if (!added) {
         s.lines[it->second].value = std::move(clean);
         return;
@@ -331,7 +325,7 @@ void IniFile::deleteKey(std::string_view section, std::string_view key) {
     const Section* found = findSection(section);
     if (!found) return;
     Section& s = const_cast<Section&>(*found);
-    const auto it = s.entryIndex.find(lowerAscii(key));
+    const auto it = s.entryIndex.find(AsciiLowered(key));
     if (it == s.entryIndex.end()) return;
     s.lines[it->second].deleted = true;
     s.entryIndex.erase(it);

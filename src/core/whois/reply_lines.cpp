@@ -25,14 +25,10 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool StartsWith(std::string_view s, std::string_view prefix, bool caseSensitive) {
     if (s.size() < prefix.size()) return false;
     if (caseSensitive) return s.substr(0, prefix.size()) == prefix;
-    return EqualsIgnoringCase(s.substr(0, prefix.size()), prefix);
+    return EqualsIgnoringAsciiCase(s.substr(0, prefix.size()), prefix);
 }
 
 // The value a line gives for `key`, or empty when it gives none.
@@ -168,10 +164,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view pattern) {
     auto equal = [](char a, char b) { return AsciiLower(a) == AsciiLower(b); };
     return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), equal) !=
            text.end();
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return EqualsIgnoringAsciiCase(a, b);
 }
 
 } // namespace korv

@@ -56,6 +56,5 @@ TDateTime SectionDate(const ReplyLines& lines, int code, std::string_view key);
 // Substring tests on the whole reply; an empty pattern never matches.
 bool Contains(std::string_view text, std::string_view pattern);
 bool ContainsIgnoringCase(std::string_view text, std::string_view pattern);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace korv

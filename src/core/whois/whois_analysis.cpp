@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/text_utils.h"
 #include "whois/cp1251.h"
 #include "whois/whois_dates.h"
 
@@ -284,7 +285,7 @@ void ReadReferralReply(const WhoisReply& r, WhoisResult& out) {
     out.Updated = DateOfKeyLast(r.lines, 1, s.UpdatedKey, false, out.Updated);
 
     if (!IsOneOf(r.zone, {dzNet, dzCom, dzEdu}) ||
-        !EqualsIgnoringCase(r.referralHost, ContactBlockRegistrarHost))
+        !EqualsIgnoringAsciiCase(r.referralHost, ContactBlockRegistrarHost))
         return;
     // Trailing blanks are not significant, whatever the server pads with.
     auto trimmedRight = [](std::string_view s) {
@@ -293,7 +294,7 @@ void ReadReferralReply(const WhoisReply& r, WhoisResult& out) {
         return s;
     };
     for (size_t i = 0; i < r.lines.size(); ++i) {
-        if (!EqualsIgnoringCase(trimmedRight(r.lines[i]), trimmedRight(kContactBlockHeader)))
+        if (!EqualsIgnoringAsciiCase(trimmedRight(r.lines[i]), trimmedRight(kContactBlockHeader)))
             continue;
         if (i + 1 < r.lines.size()) out.Person = std::string(r.lines[i + 1]);
         if (i + 3 < r.lines.size()) out.Email = std::string(r.lines[i + 3]);

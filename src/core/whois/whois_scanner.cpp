@@ -20,7 +20,7 @@ TWhoisScanner::~TWhoisScanner() {
 }
 
 bool TWhoisScanner::ItemFitsServer(const TDomainItems& list, int row, int slot) const {
-    return ZoneFitsServer(list.getInt(row, 1), slot);
+    return ZoneFitsServer(list.GetInt(row, 1), slot);
 }
 
 void TWhoisScanner::LoadSettings(const IniFile& ini) {

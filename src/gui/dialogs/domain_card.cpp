@@ -88,18 +88,18 @@ void DomainCard::fill(const korv::TScanManager& manager) {
     setWindowTitle(tr("Domain/Site information") + QLatin1Char(' ') + fullName);
 
     for (const std::string& group : list_.GroupNames()) group_->addItem(fromUtf8(group));
-    const int groupIndex = list_.getInt(row_, korv::TDomainItems::kGroupField);
+    const int groupIndex = list_.GetInt(row_, korv::TDomainItems::kGroupField);
     // A selection-only box cannot show a number outside its list; the placeholder can.
     group_->setCurrentIndex(groupIndex < group_->count() ? groupIndex : -1);
     if (groupIndex >= group_->count()) group_->setPlaceholderText(QString::number(groupIndex));
 
-    note_->setText(fromUtf8(list_.getString(row_, korv::TDomainItems::kNoteField)));
+    note_->setText(fromUtf8(list_.GetString(row_, korv::TDomainItems::kNoteField)));
     information_->setPlainText(fromUtf8(CardInformationText(list_, manager, row_)));
 }
 
 void DomainCard::storeChanges() {
     if (group_->currentIndex() >= 0)
-        list_.setInt(row_, korv::TDomainItems::kGroupField, group_->currentIndex());
+        list_.SetInt(row_, korv::TDomainItems::kGroupField, group_->currentIndex());
     if (nameChanged_) {
         korv::TDomainName parsed;
         std::string zoneText;
@@ -107,10 +107,10 @@ void DomainCard::storeChanges() {
         const korv::TDomainZone zone = korv::ZoneIndex(zoneText);
         // A name in a zone we do not know is dropped silently; the rest still counts.
         if (zone != korv::dzUnknown) {
-            list_.setString(row_, korv::TDomainItems::kNameField, parsed.Name);
-            list_.setInt(row_, korv::TDomainItems::kZoneField, int(zone));
+            list_.SetString(row_, korv::TDomainItems::kNameField, parsed.Name);
+            list_.SetInt(row_, korv::TDomainItems::kZoneField, int(zone));
         }
     }
     if (noteChanged_)
-        list_.setString(row_, korv::TDomainItems::kNoteField, note_->text().toStdString());
+        list_.SetString(row_, korv::TDomainItems::kNoteField, note_->text().toStdString());
 }

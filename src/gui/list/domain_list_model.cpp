@@ -91,7 +91,7 @@ QVariant DomainListModel::data(const QModelIndex& index, int role) const {
         return qText(list_.DisplayText(row, table[size_t(index.column())].FieldIndex));
     case Qt::DecorationRole:
         if (index.column() != 0) return {};
-        return StateIcon(StateImageOf(list_.getInt(row, list_.SourceStateField(0))));
+        return StateIcon(StateImageOf(list_.GetInt(row, list_.SourceStateField(0))));
     default:
         return {};
     }
