@@ -97,7 +97,10 @@ private slots:
     }
 
     void reportColumnsWidenButNeverNarrow() {
-        QStandardItemModel model(3, 3);
+        QStandardItemModel model(3, 4);
+        const QString caption = QStringLiteral("A caption much wider than its cells");
+        model.setHorizontalHeaderItem(3, new QStandardItem(caption));
+        model.setItem(0, 3, new QStandardItem(QStringLiteral("1")));
         const QString wide = QStringLiteral("registrar-with-a-rather-long-name.example");
         model.setItem(1, 0, new QStandardItem(wide));
         model.setItem(0, 1, new QStandardItem(QStringLiteral("x")));
@@ -108,10 +111,13 @@ private slots:
         view.horizontalHeader()->resizeSection(0, 40);
         view.horizontalHeader()->resizeSection(1, 300);
         view.horizontalHeader()->resizeSection(2, 40);
+        view.horizontalHeader()->resizeSection(3, 20);
         WidenColumnsToContents(view, 320);
         QVERIFY(view.horizontalHeader()->sectionSize(0) > view.fontMetrics().horizontalAdvance(wide));
         QCOMPARE(view.horizontalHeader()->sectionSize(1), 300); // already wider than its text
         QCOMPARE(view.horizontalHeader()->sectionSize(2), 320); // capped
+        QVERIFY(view.horizontalHeader()->sectionSize(3) >
+                view.horizontalHeader()->fontMetrics().horizontalAdvance(caption));
     }
 };
 

@@ -84,6 +84,8 @@ private slots:
     void banListQuestionNamesTheBannedSources();
     void cardCommandStoresAChangedNote();
     void cardWhileBusyIsReadOnlyAndStoresNothing();
+    void enterOnARowOpensItsCard_data();
+    void enterOnARowOpensItsCard();
     void optionsWhileBusyAreReadOnly();
     void optionsCancelledChangeNothing();
     void columnsCommandHidesUncheckedColumns();
@@ -299,6 +301,29 @@ void MainCommandsTest::cardWhileBusyIsReadOnlyAndStoresNothing() {
     window.ActnEditCard->trigger();
     QCOMPARE(window.List().DisplayText(0, TDomainItems::kNoteField), std::string());
     window.SetPaused(false);
+}
+
+void MainCommandsTest::enterOnARowOpensItsCard_data() {
+    QTest::addColumn<bool>("reportStyle");
+    QTest::newRow("report") << true;
+    QTest::newRow("list") << false;
+}
+
+void MainCommandsTest::enterOnARowOpensItsCard() {
+    QFETCH(bool, reportStyle);
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru", "b.com"});
+    QAbstractItemView* view = reportStyle ? static_cast<QAbstractItemView*>(window.ReportView())
+                                          : window.SimpleListView();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    QString shownName;
+    korv::testing::WhenShown<DomainCard>([&shownName](DomainCard* card) {
+        shownName = card->nameEdit()->text();
+        card->reject();
+    });
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(shownName, QStringLiteral("b.com"));
 }
 
 void MainCommandsTest::optionsWhileBusyAreReadOnly() {

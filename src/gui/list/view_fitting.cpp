@@ -61,7 +61,9 @@ void WidenColumnsToContents(QTableView& view, int maxWidth) {
         const int row = WidestSampledRow(*model, column, view.fontMetrics());
         if (row < 0) continue;
         constexpr int kPadding = 8;
-        int wanted = view.sizeHintForIndex(model->index(row, column)).width() + kPadding;
+        // The caption counts too: a translated caption is often longer than its cells.
+        int wanted = std::max(view.sizeHintForIndex(model->index(row, column)).width() + kPadding,
+                              header.sectionSizeHint(column));
         wanted = std::min(wanted, maxWidth);
         if (wanted > header.sectionSize(column)) header.resizeSection(column, wanted);
     }

@@ -12,8 +12,8 @@ namespace korv {
 // (a list view of uniform items would otherwise take one row's size for all).
 void FitListGridToNames(QListView& view);
 
-// Widens each visible column of the report style to its widest sampled text, up to
-// `maxWidth` pixels; never narrows a column.
+// Widens each visible column of the report style to its widest sampled text or its caption,
+// up to `maxWidth` pixels; never narrows a column.
 void WidenColumnsToContents(QTableView& view, int maxWidth);
 
 } // namespace korv

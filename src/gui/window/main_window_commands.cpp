@@ -81,8 +81,9 @@ void TFrmMain::createCommandActions() {
     connect(ActnSaveColumnsAsDefault, &QAction::triggered, this, &TFrmMain::saveColumnsAsDefault);
     addActions({ActnEditAdd});
 
-    connect(LstVwReport, &QAbstractItemView::doubleClicked, this, &TFrmMain::OpenDomainCard);
-    connect(LstVwList, &QAbstractItemView::doubleClicked, this, &TFrmMain::OpenDomainCard);
+    // Activation is a double-click or Enter (or a single click where the desktop says so).
+    connect(LstVwReport, &QAbstractItemView::activated, this, &TFrmMain::OpenDomainCard);
+    connect(LstVwList, &QAbstractItemView::activated, this, &TFrmMain::OpenDomainCard);
 }
 
 void TFrmMain::createSubMenus() {
