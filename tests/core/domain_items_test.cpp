@@ -522,6 +522,73 @@ TEST_F(Compaction, KeepsEveryKindOfValueAcrossChunks) {
     }
 }
 
+// Loaded rows keep their texts in the list's arena; every way a cell can be replaced,
+// emptied, moved or dropped must leave the arena's cells unfreed and free the others
+// (the sanitizer builds catch a wrong free or a leak).
+TEST_F(WhoisList, LoadedTextsSurviveEditsDeletionsCompactionSortingAndClear) {
+    const int person = field("Person"), registrar = field("Registrar");
+    const int rows = 2 * TDomainItems::kChunkRows + 300;
+    const auto loadedPerson = [](int row) { return "loaded person " + std::to_string(row); };
+    const auto appendLoaded = [&] {
+        for (int row = 0; row < rows; ++row) {
+            const std::string text = loadedPerson(row);
+            const TDomainItems::CellValue values[] = {
+                {kState, dsRegistered, 0, {}}, {person, 0, 0, text}, {registrar, 0, 0, "REG"}};
+            list.AppendRow("n" + std::to_string(row), dzCom, values);
+        }
+    };
+    appendLoaded();
+    const auto expectedPerson = [&](int original) {
+        if (original % 5 == 0) return "edited " + std::to_string(original);
+        if (original % 5 == 1) return std::string();
+        return loadedPerson(original);
+    };
+    for (int row = 0; row < rows; ++row) {
+        if (row % 5 == 0) list.SetString(row, person, "edited " + std::to_string(row));
+        if (row % 5 == 1) list.SetString(row, person, "");
+    }
+    list.SetString(2, person, "edited twice"); // an owned cell over an owned cell
+    list.SetString(2, person, loadedPerson(2));
+    list.ResetRow(3);
+    list.SetString(3, person, loadedPerson(3));
+    list.SetString(3, TDomainItems::kNameField, "n3");
+
+    // Deleting every third row and compacting moves arena and owned cells alike.
+    std::vector<int> doomed;
+    for (int row = 0; row < rows; row += 3)
+        doomed.push_back(row);
+    list.DeleteRows(doomed);
+    ASSERT_EQ(list.DeletedCount(), 0); // compacted
+    std::vector<int> survivors;
+    for (int row = 0; row < rows; ++row)
+        if (row % 3 != 0) survivors.push_back(row);
+    ASSERT_EQ(list.RowCount(), int(survivors.size()));
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const int original = survivors[size_t(row)];
+        ASSERT_EQ(name(row), "n" + std::to_string(original));
+        ASSERT_EQ(list.GetString(row, person), expectedPerson(original)) << original;
+        ASSERT_EQ(list.GetString(row, registrar), "REG");
+    }
+    const std::vector<int> order = list.SortedOrder(person, true);
+    ASSERT_EQ(order.size(), survivors.size());
+    for (size_t i = 1; i < order.size(); ++i)
+        ASSERT_LE(list.GetString(order[i - 1], person), list.GetString(order[i], person));
+
+    // A field that goes away takes its cells with it.
+    std::vector<SourceFieldSpec> fieldSpecs = WhoisFieldSpecs();
+    fieldSpecs[wfPerson].type = ftInteger;
+    list.BuildFields({fieldSpecs});
+    EXPECT_EQ(list.GetInt(0, person), 0);
+    EXPECT_EQ(list.GetString(0, registrar), "REG");
+    list.BuildFields({WhoisFieldSpecs()});
+
+    list.Clear();
+    EXPECT_EQ(list.RowCount(), 0);
+    appendLoaded();
+    EXPECT_EQ(list.GetString(rows - 1, person), loadedPerson(rows - 1));
+    EXPECT_EQ(name(rows - 1), "n" + std::to_string(rows - 1));
+}
+
 TEST_F(WhoisList, BuildingAgainKeepsTheCellsOfUnchangedFields) {
     list.AddNames(numbered(2), 1);
     list.SetInt(1, kState, dsFree);

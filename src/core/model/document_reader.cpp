@@ -68,6 +68,16 @@ struct RecordNumber {
     double real = 0;
 };
 
+// What a value of a row becomes: a text, an int32 or a real cell, or nothing (a field
+// whose cells are not stored, though its value is still checked).
+enum class ValueKind : uint8_t { Text, Integer, Real, Ignored };
+struct PlannedValue {
+    int field;
+    ValueKind kind;
+    bool calendar; // a date: must fall within the calendar
+    int32_t defaultInt;
+};
+
 // One value of a row, kept until the whole row has been read.
 using PendingValue = TDomainItems::CellValue;
 
@@ -85,11 +95,12 @@ private:
     void readGroups();
     void readFieldSection();
     void readSourceSection();
+    void planRowValues();
     void readRows();
     void readRow(ByteCursor body);
-    void readValue(ByteCursor& body, int field);
+    void readValue(ByteCursor& body, const PlannedValue& value);
     RecordNumber readRecordNumber(ByteCursor& body, int field);
-    void storeNumber(int field, const RecordNumber& number, PendingValue& out);
+    void storeNumber(const PlannedValue& value, const RecordNumber& number, PendingValue& out);
     [[noreturn]] void damaged(const std::string& what) const;
     const std::string& fieldName(int field) const { return list_.Fields().Item(field).Name; }
     static int32_t count(ByteCursor& cursor, std::string_view what);
@@ -99,9 +110,12 @@ private:
     DocumentInfo& info_;
     int32_t version_ = 0;
     int32_t fileFieldCount_ = 0;
-    // At most one value per field; filled up to pendingCount_ (a row costs no
+    // Where each value of a row goes, in the file's order.
+    std::vector<PlannedValue> plan_;
+    // At most one value per planned value; filled up to pendingCount_ (a row costs no
     // allocation and no growth check).
     std::vector<PendingValue> pending_;
+    std::string aceName_;
     size_t pendingCount_ = 0;
 };
 
@@ -221,8 +235,30 @@ void DocumentReader::readSourceSection() {
     info_.sources.push_back(std::move(source));
 }
 
+// Which current field each value of a row goes to depends only on the file's version and
+// the fields' names, so it is worked out once for all rows.
+void DocumentReader::planRowValues() {
+    const int fieldLimit = list_.FieldCount() - 1; // the list-item field is never stored
+    const auto nameAt = [&](int i) { return std::string_view(fieldName(i)); };
+    int i = TDomainItems::kGroupField;
+    for (int32_t k = TDomainItems::kGroupField; k <= fileFieldCount_ - 2; ++k) {
+        i = skipMissingFields(i, fieldLimit, version_, nameAt);
+        if (i >= fieldLimit) break;
+        const TFieldType type = list_.FieldType(i);
+        const FieldStorage storage = StorageOf(type);
+        const ValueKind kind = type == ftString                 ? ValueKind::Text
+                               : storage == FieldStorage::Int32 ? ValueKind::Integer
+                               : storage == FieldStorage::Real  ? ValueKind::Real
+                                                                : ValueKind::Ignored;
+        const bool calendar = type == ftDate || type == ftDateTime;
+        plan_.push_back({i, kind, calendar, DefaultInt(type)});
+        ++i;
+    }
+    pending_.assign(plan_.size(), PendingValue{});
+}
+
 void DocumentReader::readRows() {
-    pending_.assign(size_t(list_.FieldCount()), PendingValue{});
+    planRowValues();
     for (int32_t row = 0; row < info_.rowCount; ++row) {
         try {
             ByteCursor sizeField = in_.take(8, "the size of a row");
@@ -243,39 +279,35 @@ void DocumentReader::readRows() {
 // The row joins the list only when all of it could be read; values the file has
 // beyond the current fields are passed over with the rest of its body.
 void DocumentReader::readRow(ByteCursor body) {
-    const std::string_view name = body.longText();
+    std::string_view name = body.longText();
+    if (StartsWithStr(name, kAcePrefix)) { // shown in Unicode; other names are kept as read
+        aceName_ = AceToDisplay(name);
+        name = aceName_;
+    }
     int32_t zone = dzUnknown;
     if (body.remaining() >= 4) {
         zone = body.int32();
         if (zone < 0 || zone > dzUnknown) damaged("impossible zone " + std::to_string(zone));
     }
     pendingCount_ = 0;
-    const int fieldLimit = list_.FieldCount() - 1; // the list-item field is never stored
-    const auto nameAt = [&](int i) { return std::string_view(fieldName(i)); };
-    int i = TDomainItems::kGroupField;
-    for (int32_t k = TDomainItems::kGroupField; k <= fileFieldCount_ - 2; ++k) {
-        i = skipMissingFields(i, fieldLimit, version_, nameAt);
-        if (i >= fieldLimit) break;
+    for (const PlannedValue& value : plan_) {
         if (body.atEnd()) break; // a row that ends here leaves the fields after at defaults
-        readValue(body, i);
-        ++i;
+        readValue(body, value);
     }
-    list_.AppendRow(AceToDisplay(name), zone, std::span(pending_.data(), pendingCount_));
+    list_.AppendRow(name, zone, std::span(pending_.data(), pendingCount_));
 }
 
-void DocumentReader::readValue(ByteCursor& body, int field) {
-    const TFieldType type = list_.FieldType(field);
-    if (type == ftString) {
+void DocumentReader::readValue(ByteCursor& body, const PlannedValue& value) {
+    if (value.kind == ValueKind::Text) {
         PendingValue& out = pending_[pendingCount_++];
-        out.field = field;
+        out.field = value.field;
         out.integer = 0;
         out.real = 0;
         out.text = body.longText();
         return;
     }
-    const RecordNumber number = readRecordNumber(body, field);
-    if (StorageOf(type) == FieldStorage::Int32 || StorageOf(type) == FieldStorage::Real)
-        storeNumber(field, number, pending_[pendingCount_++]);
+    const RecordNumber number = readRecordNumber(body, value.field);
+    if (value.kind != ValueKind::Ignored) storeNumber(value, number, pending_[pendingCount_++]);
 }
 
 RecordNumber DocumentReader::readRecordNumber(ByteCursor& body, int field) {
@@ -348,14 +380,15 @@ RecordNumber DocumentReader::readRecordNumber(ByteCursor& body, int field) {
 
 // Written member by member into the row's slot: a value built aside and copied in would
 // be read back as a whole before its parts were stored, which stalls the read of every row.
-void DocumentReader::storeNumber(int field, const RecordNumber& number, PendingValue& out) {
-    const TFieldType type = list_.FieldType(field);
+void DocumentReader::storeNumber(const PlannedValue& value, const RecordNumber& number,
+                                 PendingValue& out) {
+    const int field = value.field;
     out.field = field;
     out.text = {};
-    if (StorageOf(type) == FieldStorage::Int32) {
+    if (value.kind == ValueKind::Integer) {
         out.real = 0;
         if (number.empty) {
-            out.integer = DefaultInt(type);
+            out.integer = value.defaultInt;
             return;
         }
         constexpr double kMin = std::numeric_limits<int32_t>::min();
@@ -374,7 +407,7 @@ void DocumentReader::storeNumber(int field, const RecordNumber& number, PendingV
     out.real = number.empty ? 0.0 : number.isFloat ? number.real : double(number.integer);
     if (!std::isfinite(out.real))
         damaged("field " + fieldName(field) + " holds a value that is not a number");
-    if ((type == ftDate || type == ftDateTime) && out.real != 0 &&
+    if (value.calendar && out.real != 0 &&
         !(out.real >= kFirstCalendarDay && out.real < kEndCalendarDay))
         damaged("field " + fieldName(field) + " holds the impossible date " +
                 std::to_string(out.real));

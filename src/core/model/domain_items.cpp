@@ -319,22 +319,28 @@ void TDomainItems::writeText(int row, int field, std::string_view value) {
     FreeCompactText(old);
 }
 
-// Only for a row at RowCount(): no other thread reads it, so a text needs no lock.
-void TDomainItems::writeUnpublished(int row, const CellValue& value) {
+// Only for a row at RowCount(): no other thread reads it, so a text needs no lock. Texts go
+// into the arena of loaded texts. A default needs no block: the row holds it already.
+void TDomainItems::writeUnpublished(Chunk& owner, int slot, const CellValue& value) {
     if (unsigned(value.field) >= columns_.size()) return;
-    switch (columns_[size_t(value.field)].storage) {
+    const Column& column = columns_[size_t(value.field)];
+    const bool hasBlock = owner.blocks[size_t(value.field)].load(std::memory_order_acquire);
+    switch (column.storage) {
     case FieldStorage::Int32:
-        writeInt(row, value.field, value.integer);
+        if (value.integer != column.defaultInt || hasBlock)
+            ensureBlock<IntCell>(owner, value.field)[slot].store(value.integer,
+                                                                 std::memory_order_relaxed);
         break;
     case FieldStorage::Real:
-        writeReal(row, value.field, value.real);
+        if (std::bit_cast<uint64_t>(value.real) != 0 || hasBlock)
+            ensureBlock<RealCell>(owner, value.field)[slot].store(value.real,
+                                                                  std::memory_order_relaxed);
         break;
-    case FieldStorage::Text: {
-        if (value.text.empty()) break; // fresh rows hold empty texts
-        TextCell* cells = ensureBlock<TextCell>(*chunk(row), value.field);
-        FreeCompactText(std::exchange(cells[slotOf(row)], NewCompactText(value.text)));
+    case FieldStorage::Text:
+        if (!value.text.empty())
+            FreeCompactText(std::exchange(ensureBlock<TextCell>(owner, value.field)[slot],
+                                          loadedTexts_.Add(value.text)));
         break;
-    }
     case FieldStorage::Pointer:
     case FieldStorage::None:
         break;
@@ -408,11 +414,13 @@ int TDomainItems::AppendRow(std::string_view name, int zone, std::span<const Cel
     const int row = RowCount();
     if (row >= kMaxRows) throw std::length_error("the domain list is full");
     appendChunkFor(row);
+    Chunk& owner = *chunk(row);
+    const int slot = slotOf(row);
     try {
-        writeUnpublished(row, {kNameField, 0, 0, name});
-        writeInt(row, kZoneField, zone);
+        writeUnpublished(owner, slot, {kNameField, 0, 0, name});
+        writeUnpublished(owner, slot, {kZoneField, zone, 0, {}});
         for (const CellValue& value : values)
-            writeUnpublished(row, value);
+            writeUnpublished(owner, slot, value);
     } catch (...) {
         resetCells(row);
         throw;
@@ -587,6 +595,7 @@ void TDomainItems::Clear() {
     for (int c = 0; c < chunkCount_; ++c)
         freeChunk(directory_[size_t(c)].exchange(nullptr));
     chunkCount_ = 0;
+    loadedTexts_.Release();
     deletedCount_ = 0;
     anyChanged_.store(false, std::memory_order_relaxed);
     for (int w = 0; w < kChunkWords; ++w)

@@ -120,7 +120,8 @@ public:
     };
     // Appends one row with defaults, name, zone and `values` and raises no event
     // (document loading announces all its rows at the end). The cells are written
-    // before the row is published, when no other thread can see it: without locks.
+    // before the row is published, when no other thread can see it: without locks. Its
+    // texts are kept in one arena with those of the other appended rows, until Clear.
     int AppendRow(std::string_view name, int zone, std::span<const CellValue> values = {});
     // Raises OnRowsDeleting, then empties the row. Compacts after more than
     // kCompactAfter deletions, unless a worker is active (see above).
@@ -263,7 +264,7 @@ private:
     void writePointer(int row, int field, intptr_t value);
     std::string readText(int row, int field) const;
     void writeText(int row, int field, std::string_view value);
-    void writeUnpublished(int row, const CellValue& value);
+    void writeUnpublished(Chunk& owner, int slot, const CellValue& value);
     void resetCells(int row);
     void raise(const ItemEvent& handler, int row);
     void raiseRowsDeleting(const std::vector<int>& rows);
@@ -297,6 +298,10 @@ private:
     std::unique_ptr<std::atomic<uint64_t>[]> changedChunks_;
     std::atomic<bool> anyChanged_{false};
     mutable std::unique_ptr<std::mutex[]> textLocks_;
+    // The texts of rows added by AppendRow, until Clear. Their cells are never freed one by
+    // one (FreeCompactText passes them over), so overwriting, resetting or moving them is
+    // safe; what deleted rows held stays until Clear.
+    CompactTextArena loadedTexts_;
     RowOffer rowOffer_;
 };
 
