@@ -4,6 +4,7 @@
 // hostile, so every read checks what is left before it touches a byte, and every
 // length is checked before anything is allocated for it.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -31,11 +32,11 @@ public:
     uint64_t fileOffset() const { return baseOffset_ + pos_; }
 
     uint8_t byte() { return uint8_t(take(1)[0]); }
-    uint16_t uint16() { return uint16_t(littleEndian(take(2))); }
-    int32_t int32() { return int32_t(uint32_t(littleEndian(take(4)))); }
-    int64_t int64() { return int64_t(littleEndian(take(8))); }
+    uint16_t uint16() { return littleEndian<uint16_t>(); }
+    int32_t int32() { return int32_t(littleEndian<uint32_t>()); }
+    int64_t int64() { return int64_t(littleEndian<uint64_t>()); }
     double float64() {
-        const uint64_t bits = littleEndian(take(8));
+        const uint64_t bits = littleEndian<uint64_t>();
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
@@ -44,7 +45,7 @@ public:
     std::string_view take(size_t n) {
         if (n > remaining())
             throw DocumentFormatError("data ends early at byte " + std::to_string(fileOffset()));
-        std::string_view out = bytes_.substr(pos_, n);
+        const std::string_view out(bytes_.data() + pos_, n);
         pos_ += n;
         return out;
     }
@@ -72,10 +73,16 @@ public:
     }
 
 private:
-    static uint64_t littleEndian(std::string_view b) {
-        uint64_t value = 0;
-        for (size_t i = b.size(); i-- > 0;)
-            value = (value << 8) | uint8_t(b[i]);
+    // One load on a little-endian processor: every row holds a dozen numbers.
+    template <typename Unsigned> Unsigned littleEndian() {
+        const std::string_view b = take(sizeof(Unsigned));
+        Unsigned value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, b.data(), sizeof value);
+        } else {
+            for (size_t i = sizeof value; i-- > 0;)
+                value = Unsigned((value << 8) | uint8_t(b[i]));
+        }
         return value;
     }
 

@@ -217,17 +217,22 @@ void TDomainItems::freeBlock(void* block, FieldStorage storage) {
     }
 }
 
-// Several threads may race to create the same block: one wins, the others discard theirs.
 template <typename Cell> Cell* TDomainItems::ensureBlock(Chunk& owner, int field) {
+    void* current = owner.blocks[size_t(field)].load(std::memory_order_acquire);
+    return static_cast<Cell*>(current ? current : installBlock(owner, field));
+}
+
+// Several threads may race to create the same block: one wins, the others discard theirs.
+void* TDomainItems::installBlock(Chunk& owner, int field) {
     std::atomic<void*>& slot = owner.blocks[size_t(field)];
     void* current = slot.load(std::memory_order_acquire);
-    if (current) return static_cast<Cell*>(current);
+    if (current) return current;
     void* fresh = newBlock(field);
     if (slot.compare_exchange_strong(current, fresh, std::memory_order_acq_rel,
                                      std::memory_order_acquire))
-        return static_cast<Cell*>(fresh);
+        return fresh;
     freeBlock(fresh, columns_[size_t(field)].storage);
-    return static_cast<Cell*>(current);
+    return current;
 }
 
 void TDomainItems::freeChunk(Chunk* owner) const {

@@ -250,6 +250,7 @@ private:
     Chunk* chunk(int row) const;
     template <typename Cell> Cell* block(int row, int field) const;
     template <typename Cell> Cell* ensureBlock(Chunk& chunk, int field);
+    void* installBlock(Chunk& chunk, int field);
     void* newBlock(int field) const;
     static void freeBlock(void* block, FieldStorage storage);
     void freeChunk(Chunk* chunk) const;
