@@ -47,10 +47,6 @@ CompactText NewCompactText(std::string_view text) {
     return block;
 }
 
-void FreeCompactText(CompactText text) {
-    if (!IsArenaText(text)) std::free(text);
-}
-
 void CompactTextArena::grow(size_t need) {
     blockSize_ = std::clamp(blockSize_ * 2, kFirstArenaBlock, kLargestArenaBlock);
     size_t size = std::max(need, blockSize_);

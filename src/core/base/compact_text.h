@@ -27,11 +27,13 @@ inline constexpr uint32_t kMaxCompactTextLength = 0x7FFFFFFFu;
 
 // Null for an empty text; else a heap cell the caller owns.
 CompactText NewCompactText(std::string_view text);
-// Frees a heap cell; null and arena cells are left alone.
-void FreeCompactText(CompactText text);
-
 inline bool IsArenaText(const char* text) {
     return (reinterpret_cast<uintptr_t>(text) & 1) != 0;
+}
+
+// Frees a heap cell; null and arena cells are left alone.
+inline void FreeCompactText(CompactText text) {
+    if (!IsArenaText(text)) std::free(text);
 }
 
 inline std::string_view CompactTextView(const char* text) {
