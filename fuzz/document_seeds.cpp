@@ -37,11 +37,11 @@ void fillScanned(TDomainItems& list) {
     list.SetGroupNames({"first", "второй"});
     const auto set = [&](int row, const char* field, auto value) {
         if constexpr (std::is_same_v<decltype(value), const char*>)
-            list.setString(row, list.FieldIndex(field), value);
+            list.SetString(row, list.FieldIndex(field), value);
         else if constexpr (std::is_same_v<decltype(value), double>)
-            list.setReal(row, list.FieldIndex(field), value);
+            list.SetReal(row, list.FieldIndex(field), value);
         else
-            list.setInt(row, list.FieldIndex(field), value);
+            list.SetInt(row, list.FieldIndex(field), value);
     };
     set(0, "State", int(dsDelegated));
     set(0, "Server", 3);
