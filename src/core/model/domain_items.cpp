@@ -341,10 +341,9 @@ void TDomainItems::writeUnpublished(Chunk& owner, int slot, const CellValue& val
             ensureBlock<RealCell>(owner, value.field)[slot].store(value.real,
                                                                   std::memory_order_relaxed);
         break;
-    case FieldStorage::Text:
+    case FieldStorage::Text: // stored without reading what is there: null or an arena cell
         if (!value.text.empty())
-            FreeCompactText(std::exchange(ensureBlock<TextCell>(owner, value.field)[slot],
-                                          loadedTexts_.Add(value.text)));
+            ensureBlock<TextCell>(owner, value.field)[slot] = loadedTexts_.Add(value.text);
         break;
     case FieldStorage::Pointer:
     case FieldStorage::None:
