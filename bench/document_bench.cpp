@@ -121,7 +121,9 @@ void BM_LoadDocument(benchmark::State& state) {
     }
     setRates(state);
 }
-BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Loading is one thread's work: its rates are per processor second, which other work on
+// a busy machine disturbs less than the wall clock.
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace korv
