@@ -10,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -195,7 +196,15 @@ BENCHMARK(BM_CliParse_Mixed)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 } // namespace korv
 
+// `parse_bench --write-lines FILE` writes the mixed lines to FILE and runs nothing, so that
+// the command's output on them can be compared between two builds.
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--write-lines") {
+        std::ofstream out(argv[2], std::ios::binary);
+        for (const std::string& line : korv::LineGenerator(42).lines(korv::kLineCount))
+            out << line << '\n';
+        return out ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

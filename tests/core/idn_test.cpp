@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace korv {
 namespace {
@@ -197,6 +198,36 @@ TEST(AceToUtf8, DecoderErrorsReturnTheTextUnchanged) {
                                   "xn--ls8h", "xn---abc", "xn--ib9b" /* lone high surrogate */}) {
         EXPECT_EQ(AceToUtf8(text), text) << text;
         EXPECT_EQ(AceToDisplay(text), text) << text;
+    }
+}
+
+// The one-pass form must give what decoding and then lowering give, on letters whose lower
+// case takes more bytes (U+023A), leaves two-byte letters (U+0130, U+212A to ASCII), and on
+// surrogate pairs, basic letters in upper case and undecodable text.
+TEST(AceToLowerUtf8Into, EqualsDecodingThenLowering) {
+    const std::string_view pieces[] = {"a", "Z", "0", "-", "\u00C9", "\u0130", "\u023A", "\u041F",
+                                       "\u0444", "\u1E9E", "\u212A", "\u4E2D", "\U0001F600", "\U00010400"};
+    std::vector<std::string> texts = {"xn--", "xn--abc-", "XN--p1ai", "p1ai", "xn--z", "xn--ib9b",
+                                      "xn--99999999999", "xn--ABC-", "xn--E1AFMKFD"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 5000; ++round) {
+        std::string label;
+        const int count = int(random() % 30);
+        for (int i = 0; i < count; ++i)
+            label += pieces[random() % std::size(pieces)];
+        texts.push_back(Utf8ToAce(label));
+    }
+    std::string out = "stale";
+    for (const std::string& text : texts) {
+        DecodedAceShape shape;
+        const std::string decoded = AceToUtf8(text);
+        if (!AceToLowerUtf8Into(text, out, shape)) {
+            EXPECT_EQ(decoded, text); // a decoded label is shorter than its ACE form
+            continue;
+        }
+        EXPECT_EQ(out, Utf8Lower(decoded)) << text;
+        EXPECT_EQ(shape.bytes, decoded.size()) << text;
+        EXPECT_EQ(shape.startsNonAscii, !decoded.empty() && decoded[0] & 0x80) << text;
     }
 }
 

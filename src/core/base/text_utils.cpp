@@ -78,10 +78,16 @@ public:
             lower_[c - 0x80] = LowerCodePoint(c);
     }
     char32_t operator()(char32_t codePoint) const { return lower_[codePoint - 0x80]; }
+    const char32_t* data() const { return lower_; }
 
 private:
     char32_t lower_[0x800 - 0x80];
 };
+
+const TwoByteLowerTable& TwoByteLower() {
+    static const TwoByteLowerTable table;
+    return table;
+}
 
 // Decodes a valid two-byte sequence at the start of text; false for anything else.
 bool DecodeTwoByteUtf8(std::string_view text, char32_t& codePoint) {
@@ -173,6 +179,27 @@ std::string Utf8Lower(std::string_view text) {
     return lower;
 }
 
+const char32_t* TwoByteLowerCases() {
+    return TwoByteLower().data();
+}
+
+char* WriteLowerUtf8(char32_t codePoint, char* p) {
+    if (codePoint < 0x80) {
+        *p = AsciiLower(char(codePoint));
+        return p + 1;
+    }
+    if (codePoint < 0x800) {
+        codePoint = TwoByteLower()(codePoint);
+        if (codePoint >= 0x80 && codePoint < 0x800) {
+            p[0] = char(0xC0 | (codePoint >> 6));
+            p[1] = char(0x80 | (codePoint & 0x3F));
+            return p + 2;
+        }
+        return WriteUtf8(codePoint, p);
+    }
+    return WriteUtf8(LowerCodePoint(codePoint), p);
+}
+
 void Utf8LowerInto(std::string_view text, std::string& out) {
     // ASCII text in one pass, through a pointer that the stores cannot move.
     out.resize(text.size());
@@ -183,7 +210,7 @@ void Utf8LowerInto(std::string_view text, std::string& out) {
         ++done;
     }
     if (done == text.size()) return;
-    static const TwoByteLowerTable twoByteLower;
+    const TwoByteLowerTable& twoByteLower = TwoByteLower();
     // Written through a pointer: names are lowered by the million. A simple case mapping
     // makes at most three bytes of two, so the text grows by half at most.
     // The ASCII head is done already.

@@ -65,6 +65,23 @@ std::string_view ZoneDisplayForm(std::string_view zone) {
     return lastDisplay;
 }
 
+// The first label shown and lowered into out.Name: an ACE label is lowered as it is decoded,
+// unless its display form is too long for the field, which cuts it first.
+void SplitName(std::string_view label, TDomainName& out) {
+    DecodedAceShape shape;
+    if (AceToLowerUtf8Into(label, out.Name, shape) && shape.bytes <= kDomainFieldBytes) {
+        if (shape.startsNonAscii) out.Flags |= kNameStartsNonAscii;
+    } else {
+        // Kept between calls: importing millions of ACE names must not allocate per name.
+        thread_local std::string decodedName;
+        const std::string_view name = CutToField(DisplayForm(label, decodedName));
+        if (!name.empty() && static_cast<unsigned char>(name.front()) >= 128)
+            out.Flags |= kNameStartsNonAscii;
+        Utf8LowerInto(name, out.Name);
+    }
+    CutToField(out.Name); // lower case may take more bytes than upper case
+}
+
 void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText) {
     size_t dot = host.find('.');
     if (dot != std::string_view::npos && EqualsIgnoringAsciiCase(host.substr(0, dot), "www")) {
@@ -77,13 +94,7 @@ void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText) {
         return;
     }
 
-    // Kept between calls: importing millions of ACE names must not allocate per name.
-    thread_local std::string decodedName;
-    const std::string_view name = CutToField(DisplayForm(host.substr(0, dot), decodedName));
-    if (!name.empty() && static_cast<unsigned char>(name.front()) >= 128)
-        out.Flags |= kNameStartsNonAscii;
-    Utf8LowerInto(name, out.Name);
-    CutToField(out.Name); // lower case may take more bytes than upper case
+    SplitName(host.substr(0, dot), out);
 
     const std::string_view rest = TrimControlsAndSpaces(host.substr(dot + 1));
     Utf8LowerInto(ZoneDisplayForm(rest), zoneText);

@@ -76,6 +76,41 @@ char* PairedUnitsToUtf8(std::u16string_view units, char* p) {
     return p;
 }
 
+// The same lowered (see WriteLowerUtf8) at p, with room for four bytes per unit; the shape
+// is that of the text before lowering.
+char* PairedUnitsToLowerUtf8(std::u16string_view units, char* p, DecodedAceShape& shape) {
+    shape.startsNonAscii = !units.empty() && units.front() >= 0x80;
+    const char32_t* const twoByteLower = TwoByteLowerCases();
+    size_t bytes = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c < 0x80) {
+            *p++ = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            ++bytes;
+            continue;
+        }
+        if (c < 0x800) {
+            bytes += 2;
+            if (const char32_t lower = twoByteLower[c - 0x80]; lower >= 0x80 && lower < 0x800) {
+                *p++ = char(0xC0 | (lower >> 6));
+                *p++ = char(0x80 | (lower & 0x3F));
+                continue;
+            }
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c > 0xDBFF || i + 1 == units.size() || units[i + 1] < 0xDC00 ||
+                units[i + 1] > 0xDFFF)
+                return nullptr;
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
+            bytes += 4;
+        } else {
+            bytes += 3;
+        }
+        p = WriteLowerUtf8(c, p);
+    }
+    shape.bytes = bytes;
+    return p;
+}
+
 void PairedUnitsToUtf8(std::u16string_view units, std::string& out) {
     out.resize(units.size() * 3); // a pair of units makes four bytes, any other unit three
     out.resize(size_t(PairedUnitsToUtf8(units, out.data()) - out.data()));
@@ -210,6 +245,29 @@ void AceToUtf8Into(std::string_view text, std::string& out) {
         PairedUnitsToUtf8(units, out);
     else
         out.assign(text);
+}
+
+bool AceToLowerUtf8Into(std::string_view text, std::string& out, DecodedAceShape& shape) {
+    constexpr size_t kStackUnits = 256;
+    if (!StartsWithStr(text, kAcePrefix)) return false;
+    std::u16string heapUnits;
+    char16_t stackUnits[kStackUnits];
+    std::u16string_view units;
+    if (text.size() <= kStackUnits) {
+        size_t count = 0;
+        if (PunycodeDecode(text.substr(kAcePrefix.size()), stackUnits, kStackUnits, count) !=
+            PunycodeStatus::success)
+            return false;
+        units = {stackUnits, count};
+    } else {
+        if (!DecodeAce(text, heapUnits)) return false;
+        units = heapUnits;
+    }
+    out.resize(units.size() * 4);
+    char* const end = PairedUnitsToLowerUtf8(units, out.data(), shape);
+    if (!end) return false;
+    out.resize(size_t(end - out.data()));
+    return true;
 }
 
 std::string AceToDisplay(std::string_view text) {

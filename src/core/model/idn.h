@@ -31,6 +31,15 @@ std::string AceToUtf8(std::string_view text);
 // AceToUtf8 into `out`, reusing its storage and a per-thread buffer: no allocation once
 // both are large enough, for callers that convert millions of names.
 void AceToUtf8Into(std::string_view text, std::string& out);
+// What AceToLowerUtf8Into saw of the decoded text before lowering it.
+struct DecodedAceShape {
+    size_t bytes = 0;            // its length in UTF-8
+    bool startsNonAscii = false; // its first character is not ASCII
+};
+// Utf8Lower(AceToUtf8(text)) in one pass, each character lowered as it is written, for text
+// that AceToUtf8 decodes; false (out unspecified) for any other text. No allocation once
+// `out` is large enough.
+bool AceToLowerUtf8Into(std::string_view text, std::string& out, DecodedAceShape& shape);
 // AceToUtf8 for text that starts with "xn--", text unchanged otherwise.
 std::string AceToDisplay(std::string_view text);
 

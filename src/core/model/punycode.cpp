@@ -136,6 +136,27 @@ void MakeRoom(char16_t* units, size_t room, size_t at, size_t count) {
         std::swap(carried, units[j]);
 }
 
+// The generalized variable-length integer at input[in] when it has three digits at most, as
+// it mostly has, decoded without branching on where it ends (its digits decide that, so such
+// a branch would mostly mispredict): its value is added to `value` and `in` moves past it.
+// False, with nothing changed, for a longer integer or a byte that is no digit within it.
+bool DecodeShortInteger(std::string_view input, size_t& in, uint32_t bias, uint64_t& value) {
+    const auto digitAt = [&](size_t at) -> uint32_t {
+        return at < input.size() ? DecodeDigit(input[at]) : kBase;
+    };
+    const uint32_t d1 = digitAt(in), d2 = digitAt(in + 1), d3 = digitAt(in + 2);
+    const uint32_t t1 = Threshold(kBase, bias), t2 = Threshold(2 * kBase, bias),
+                   t3 = Threshold(3 * kBase, bias);
+    // A byte that is no digit decodes as kBase, above every threshold: it never ends one.
+    const bool end1 = d1 < t1, end2 = d2 < t2, end3 = d3 < t3;
+    const bool valid = end1 | ((d1 < kBase) & (end2 | ((d2 < kBase) & end3)));
+    if (!valid) return false;
+    const uint32_t w1 = kBase - t1, w2 = w1 * (kBase - t2);
+    value += d1 + (end1 ? 0 : d2 * w1) + (end1 | end2 ? 0 : d3 * w2);
+    in += end1 ? 1 : end2 ? 2 : 3;
+    return true;
+}
+
 // Writes delta as a generalized variable-length integer at p; returns the end.
 char* EncodeVariableInteger(uint32_t delta, uint32_t bias, char* p) {
     uint32_t q = delta;
@@ -286,7 +307,9 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
         // In 64 bits, so that a value beyond 32 bits is seen after the step, not before.
         uint64_t value = i;
         uint64_t w = 1;
-        for (uint32_t k = kBase;; k += kBase) {
+        if (DecodeShortInteger(input, in, bias, value)) {
+            if (value > kMaxInt) return PunycodeStatus::overflow;
+        } else for (uint32_t k = kBase;; k += kBase) {
             if (in >= input.size()) return PunycodeStatus::badInput;
             const uint32_t digit = DecodeDigit(input[in++]);
             if (digit >= kBase) return PunycodeStatus::badInput;
