@@ -16,15 +16,20 @@
 namespace korv::cli {
 namespace {
 
-// The ACE form of every known zone, made once.
-const std::string& zoneAce(TDomainZone zone) {
-    static const std::vector<std::string> forms = [] {
-        std::vector<std::string> all;
-        for (int z = 0; z < kKnownZoneCount; ++z)
-            all.push_back(Utf8ToAce(ZoneName(TDomainZone(z))));
+// Per known zone, made once: its ACE form, and its name as a JSON string.
+struct ZoneTexts {
+    std::string ace, nameJson;
+};
+const ZoneTexts& zoneTexts(TDomainZone zone) {
+    static const std::vector<ZoneTexts> texts = [] {
+        std::vector<ZoneTexts> all(size_t(dzUnknown) + 1);
+        for (int z = 0; z <= dzUnknown; ++z) {
+            if (z < kKnownZoneCount) all[size_t(z)].ace = Utf8ToAce(ZoneName(TDomainZone(z)));
+            AppendJsonText(all[size_t(z)].nameJson, ZoneName(TDomainZone(z)));
+        }
         return all;
     }();
-    return forms.at(size_t(zone));
+    return texts.at(size_t(zone));
 }
 
 template <typename Number> void appendNumber(std::string& out, Number value) {
@@ -33,19 +38,24 @@ template <typename Number> void appendNumber(std::string& out, Number value) {
     out.append(digits, result.ptr);
 }
 
-// One line of output, keys in the order nlohmann::json sorts them. Written by hand: a
-// JSON object built and freed per line would cost most of the command's time.
+// One line of output, keys in the order nlohmann::json sorts them. Written by hand, straight
+// into the output buffer: a JSON object built and freed per line would cost most of the
+// command's time.
 void appendParseResult(std::string_view input, std::string& out) {
     static TDomainName parsed;
-    const bool ok = ParseDomainName(input, parsed);
-    const std::string_view zoneName = ZoneName(parsed.Zone);
+    std::string_view nameAce;
+    const bool ok = ParseDomainName(input, parsed, nameAce);
+    const ZoneTexts& zone = zoneTexts(parsed.Zone);
     out += '{';
     if (ok) {
         static std::string ace;
         ace.clear();
-        AppendUtf8ToAce(parsed.Name, ace);
+        if (nameAce.empty())
+            AppendUtf8ToAce(parsed.Name, ace);
+        else
+            ace += nameAce;
         ace += '.';
-        ace += zoneAce(parsed.Zone);
+        ace += zone.ace;
         out += "\"ace\":";
         AppendJsonText(out, ace);
         out += ',';
@@ -59,15 +69,13 @@ void appendParseResult(std::string_view input, std::string& out) {
     out += ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":";
     appendNumber(out, int(parsed.Zone));
     out += ",\"zoneName\":";
-    AppendJsonText(out, zoneName);
+    out += zone.nameJson;
     out += "}\n";
 }
 
 void printParseResult(std::string_view input) {
-    static std::string line;
-    line.clear();
-    appendParseResult(input, line);
-    Out().write(line);
+    appendParseResult(input, Out().buffer());
+    Out().appended();
 }
 
 } // namespace

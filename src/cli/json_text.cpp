@@ -25,28 +25,47 @@ bool allPlain(uint64_t word) {
     return (flagged & kHigh) == 0;
 }
 
+bool isTwoByteSequence(std::string_view bytes, size_t at) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    return lead >= 0xC2 && lead <= 0xDF && at + 1 < bytes.size() &&
+           (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80;
+}
+
+// The end of the run from `at` that goes out unchanged: printable ASCII, eight bytes at a
+// time, and valid UTF-8 sequences, the two-byte ones (Cyrillic, Greek, accents) checked here.
+size_t plainRunEnd(std::string_view bytes, size_t at) {
+    const auto plainWordAt = [&bytes](size_t from) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + from, sizeof word);
+        return allPlain(word);
+    };
+    while (at < bytes.size()) {
+        while (at + 8 <= bytes.size() && plainWordAt(at))
+            at += 8;
+        // A tail shorter than a word: the last word of the text covers it.
+        if (at + 8 > bytes.size() && bytes.size() >= 8 && plainWordAt(bytes.size() - 8))
+            return bytes.size();
+        if (at == bytes.size()) break;
+        size_t length = 0;
+        if (isPlain(static_cast<unsigned char>(bytes[at])))
+            ++at;
+        else if (isTwoByteSequence(bytes, at))
+            at += 2;
+        else if (static_cast<unsigned char>(bytes[at]) >= 0x80 &&
+                 (length = ValidUtf8SequenceLength(bytes, at)) != 0)
+            at += length;
+        else
+            break;
+    }
+    return at;
+}
+
 } // namespace
 
 void AppendJsonText(std::string& out, std::string_view bytes) {
     out += '"';
     for (size_t i = 0; i < bytes.size();) {
-        // Printable ASCII and valid UTF-8 sequences go out unchanged, a whole run at once.
-        size_t plain = i;
-        size_t len = 0;
-        for (uint64_t word; plain + sizeof word <= bytes.size(); plain += sizeof word) {
-            std::memcpy(&word, bytes.data() + plain, sizeof word);
-            if (!allPlain(word)) break;
-        }
-        while (plain < bytes.size()) {
-            if (isPlain(static_cast<unsigned char>(bytes[plain]))) {
-                ++plain;
-            } else if (static_cast<unsigned char>(bytes[plain]) >= 0x80 &&
-                       (len = ValidUtf8SequenceLength(bytes, plain)) != 0) {
-                plain += len;
-            } else {
-                break;
-            }
-        }
+        const size_t plain = plainRunEnd(bytes, i);
         out.append(bytes.data() + i, plain - i);
         if ((i = plain) == bytes.size()) break;
         // What stopped the run: a byte of no valid sequence, a quote, a backslash or a

@@ -8,11 +8,6 @@
 #include "command.h"
 
 namespace korv::cli {
-namespace {
-
-constexpr size_t kFlushBytes = size_t(1) << 16;
-
-} // namespace
 
 void Output::write(std::string_view text) {
     if (failed()) return;

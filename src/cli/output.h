@@ -16,6 +16,12 @@ public:
         write(text);
         write("\n");
     }
+    // The buffer itself, for output composed in place by the line: append to it, then call
+    // appended(), which writes it once it is large.
+    std::string& buffer() { return buffer_; }
+    void appended() {
+        if (buffer_.size() >= kFlushBytes) flush();
+    }
     // Writes what is buffered. False once any write has failed.
     bool flush();
     bool failed() const { return error_ != 0; }
@@ -24,6 +30,7 @@ public:
     std::string failureText() const;
 
 private:
+    static constexpr size_t kFlushBytes = size_t(1) << 16;
     std::string buffer_;
     int error_ = 0;
 };

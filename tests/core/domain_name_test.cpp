@@ -141,6 +141,44 @@ TEST(ParseDomainName, AceFormOfTheParsedDomain) {
     EXPECT_EQ(Utf8ToAce(parsed.Name) + "." + Utf8ToAce(ZoneName(parsed.Zone)), "example.com.ua");
 }
 
+// The ACE form the parser hands back must be exactly what encoding the name gives; it is
+// handed back for names that arrive in that form and never for a form the encoder would not
+// write (upper-case digits, upper-case letters that lowering changes, ASCII-only labels).
+TEST(ParseDomainName, GivesTheNamesAceFormOnlyWhenTheTextHeldIt) {
+    const std::string_view pieces[] = {"a", "Z", "0", "-", "\u00E9", "\u0130", "\u023A", "\u041F",
+                                       "\u0444", "\u212A", "\u4E2D", "\U0001F600"};
+    std::mt19937 random(13);
+    int given = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string label;
+        const int count = 1 + int(random() % 20);
+        for (int i = 0; i < count; ++i)
+            label += pieces[random() % std::size(pieces)];
+        std::string ace = Utf8ToAce(label);
+        if (round % 4 == 0 && ace.size() > 4) ace[4 + random() % (ace.size() - 4)] &= ~0x20;
+        const std::string text = (round % 3 == 0 ? "http://www." : "") + ace + ".xn--p1ai";
+        SCOPED_TRACE(text);
+        TDomainName parsed;
+        std::string_view nameAce = "stale";
+        ASSERT_TRUE(ParseDomainName(text, parsed, nameAce));
+        if (nameAce.empty()) continue;
+        ++given;
+        EXPECT_EQ(nameAce, Utf8ToAce(parsed.Name));
+        EXPECT_EQ(nameAce, ace);
+    }
+    EXPECT_GT(given, 100); // most labels hold a letter that lowering changes
+
+    const char* const notGiven[] = {"xn--E1AFMKFD.ru", "xn--abc-.ru", "xn--e1afmkfd-.ru",
+                                    "xn--h0afmkfd.ru" /* upper-case Cyrillic */, "example.ru",
+                                    "пример.ru", "xn--z.ru"};
+    for (const char* text : notGiven) {
+        TDomainName parsed;
+        std::string_view nameAce = "stale";
+        ParseDomainName(text, parsed, nameAce);
+        EXPECT_TRUE(nameAce.empty()) << text << " gave " << nameAce;
+    }
+}
+
 // Names are cut to 128 bytes, and a cut never keeps half a UTF-8 sequence.
 TEST(ParseDomainName, CutsLongNamesAtCharacterBoundaries) {
     struct Case {

@@ -45,26 +45,6 @@ void AppendUtf8(char32_t codePoint, std::string& out) {
     out.push_back(char(0x80 | (codePoint & 0x3F)));
 }
 
-// AppendUtf8 into a buffer with room; returns the end of what was written.
-char* WriteUtf8(char32_t codePoint, char* p) {
-    if (codePoint < 0x80) {
-        *p++ = char(codePoint);
-    } else if (codePoint < 0x800) {
-        *p++ = char(0xC0 | (codePoint >> 6));
-        *p++ = char(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        *p++ = char(0xE0 | (codePoint >> 12));
-        *p++ = char(0x80 | ((codePoint >> 6) & 0x3F));
-        *p++ = char(0x80 | (codePoint & 0x3F));
-    } else {
-        *p++ = char(0xF0 | (codePoint >> 18));
-        *p++ = char(0x80 | ((codePoint >> 12) & 0x3F));
-        *p++ = char(0x80 | ((codePoint >> 6) & 0x3F));
-        *p++ = char(0x80 | (codePoint & 0x3F));
-    }
-    return p;
-}
-
 char32_t LowerCodePoint(char32_t codePoint) {
     return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(codePoint)));
 }
@@ -183,21 +163,29 @@ const char32_t* TwoByteLowerCases() {
     return TwoByteLower().data();
 }
 
-char* WriteLowerUtf8(char32_t codePoint, char* p) {
+char32_t LowerCase(char32_t codePoint) {
+    if (codePoint < 0x80) return char32_t(AsciiLower(char(codePoint)));
+    if (codePoint < 0x800) return TwoByteLower()(codePoint);
+    return LowerCodePoint(codePoint);
+}
+
+char* WriteUtf8(char32_t codePoint, char* p) {
     if (codePoint < 0x80) {
-        *p = AsciiLower(char(codePoint));
-        return p + 1;
+        *p++ = char(codePoint);
+    } else if (codePoint < 0x800) {
+        *p++ = char(0xC0 | (codePoint >> 6));
+        *p++ = char(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        *p++ = char(0xE0 | (codePoint >> 12));
+        *p++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *p++ = char(0x80 | (codePoint & 0x3F));
+    } else {
+        *p++ = char(0xF0 | (codePoint >> 18));
+        *p++ = char(0x80 | ((codePoint >> 12) & 0x3F));
+        *p++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+        *p++ = char(0x80 | (codePoint & 0x3F));
     }
-    if (codePoint < 0x800) {
-        codePoint = TwoByteLower()(codePoint);
-        if (codePoint >= 0x80 && codePoint < 0x800) {
-            p[0] = char(0xC0 | (codePoint >> 6));
-            p[1] = char(0x80 | (codePoint & 0x3F));
-            return p + 2;
-        }
-        return WriteUtf8(codePoint, p);
-    }
-    return WriteUtf8(LowerCodePoint(codePoint), p);
+    return p;
 }
 
 void Utf8LowerInto(std::string_view text, std::string& out) {

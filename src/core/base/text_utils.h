@@ -39,9 +39,10 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 std::string Utf8Lower(std::string_view text);
 // The same into out (its capacity is reused: no allocation on a hot path that keeps out).
 void Utf8LowerInto(std::string_view text, std::string& out);
-// The lower case of one Unicode scalar value (no surrogate), as Utf8Lower maps it, written
-// as UTF-8 at p (room for four bytes); returns the end. For decoders that lower as they go.
-char* WriteLowerUtf8(char32_t codePoint, char* p);
+// The lower case of one code point, as Utf8Lower maps it.
+char32_t LowerCase(char32_t codePoint);
+// One Unicode scalar value as UTF-8 at p (room for four bytes); returns the end.
+char* WriteUtf8(char32_t codePoint, char* p);
 // The lower case of U+0080..U+07FF (Latin, Greek, Cyrillic and more) as Utf8Lower maps them,
 // indexed by code point - 0x80: for loops that lower such letters by the million.
 const char32_t* TwoByteLowerCases();

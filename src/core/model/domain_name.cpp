@@ -42,6 +42,12 @@ void CutToField(std::string& text) {
     text.resize(FieldLength(text));
 }
 
+bool HasAsciiUpperCase(std::string_view text) {
+    for (char c : text)
+        if (c >= 'A' && c <= 'Z') return true;
+    return false;
+}
+
 bool ViewsInto(std::string_view view, const std::string& text) {
     const std::less<const char*> before;
     return !before(view.data(), text.data()) && before(view.data(), text.data() + text.size());
@@ -67,10 +73,17 @@ std::string_view ZoneDisplayForm(std::string_view zone) {
 
 // The first label shown and lowered into out.Name: an ACE label is lowered as it is decoded,
 // unless its display form is too long for the field, which cuts it first.
-void SplitName(std::string_view label, TDomainName& out) {
+//
+// An ACE label whose decoded form the name is unchanged is the name's ACE form when it is
+// written as the encoder writes: in lower case, and with some character that is not ASCII
+// (a label of ASCII only is its own ACE form). Punycode gives each label one encoding but
+// for the case of its digits, so nothing else can differ.
+void SplitName(std::string_view label, TDomainName& out, std::string_view* nameAce) {
     DecodedAceShape shape;
     if (AceToLowerUtf8Into(label, out.Name, shape) && shape.bytes <= kDomainFieldBytes) {
         if (shape.startsNonAscii) out.Flags |= kNameStartsNonAscii;
+        if (nameAce && shape.hasNonAscii && !shape.lowered && !HasAsciiUpperCase(label))
+            *nameAce = label;
     } else {
         // Kept between calls: importing millions of ACE names must not allocate per name.
         thread_local std::string decodedName;
@@ -82,7 +95,8 @@ void SplitName(std::string_view label, TDomainName& out) {
     CutToField(out.Name); // lower case may take more bytes than upper case
 }
 
-void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText) {
+void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText,
+               std::string_view* nameAce) {
     size_t dot = host.find('.');
     if (dot != std::string_view::npos && EqualsIgnoringAsciiCase(host.substr(0, dot), "www")) {
         host.remove_prefix(dot + 1); // once only: "www.www.x.com" keeps the second "www"
@@ -94,33 +108,49 @@ void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText) {
         return;
     }
 
-    SplitName(host.substr(0, dot), out);
+    SplitName(host.substr(0, dot), out, nameAce);
 
     const std::string_view rest = TrimControlsAndSpaces(host.substr(dot + 1));
     Utf8LowerInto(ZoneDisplayForm(rest), zoneText);
     CutToField(zoneText);
 }
 
-} // namespace
-
-void SplitDomainName(std::string_view text, TDomainName& out, std::string& zoneText) {
+// SplitDomainName, with the ACE form of the name when text holds it (see SplitName).
+void SplitText(std::string_view text, TDomainName& out, std::string& zoneText,
+               std::string_view* nameAce) {
     out.Zone = dzUnknown;
     out.Flags = 0;
     const std::string_view host = HostOfUrlView(TrimToDomainCharsView(text));
-    // The outputs are rewritten in place: text that lives in one of them is copied first.
+    // The outputs are rewritten in place: text that lives in one of them is copied first
+    // (and no view into the copy is given).
     if (ViewsInto(host, out.Name) || ViewsInto(host, zoneText)) {
         const std::string copy(host);
-        SplitHost(copy, out, zoneText);
+        SplitHost(copy, out, zoneText, nullptr);
         return;
     }
-    SplitHost(host, out, zoneText);
+    SplitHost(host, out, zoneText, nameAce);
+}
+
+bool ParseText(std::string_view text, TDomainName& out, std::string_view* nameAce) {
+    std::string zoneText; // fits the short-string buffer for every known zone
+    SplitText(text, out, zoneText, nameAce);
+    out.Zone = ZoneIndex(zoneText);
+    return out.Zone < dzUnknown;
+}
+
+} // namespace
+
+void SplitDomainName(std::string_view text, TDomainName& out, std::string& zoneText) {
+    SplitText(text, out, zoneText, nullptr);
 }
 
 bool ParseDomainName(std::string_view text, TDomainName& out) {
-    std::string zoneText; // fits the short-string buffer for every known zone
-    SplitDomainName(text, out, zoneText);
-    out.Zone = ZoneIndex(zoneText);
-    return out.Zone < dzUnknown;
+    return ParseText(text, out, nullptr);
+}
+
+bool ParseDomainName(std::string_view text, TDomainName& out, std::string_view& nameAce) {
+    nameAce = {};
+    return ParseText(text, out, &nameAce);
 }
 
 } // namespace korv

@@ -28,5 +28,9 @@ void SplitDomainName(std::string_view text, TDomainName& out, std::string& zoneT
 // SplitDomainName, then the zone lookup; true when the zone is known. No other validation:
 // any character inside the name is accepted.
 bool ParseDomainName(std::string_view text, TDomainName& out);
+// The same, and nameAce views into text at out.Name's ACE form (what Utf8ToAce(out.Name)
+// gives) when text held that form already; else nameAce is empty and a caller that needs
+// the form encodes out.Name. Spares re-encoding names that arrive in ACE form.
+bool ParseDomainName(std::string_view text, TDomainName& out, std::string_view& nameAce);
 
 } // namespace korv

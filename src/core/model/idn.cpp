@@ -76,38 +76,48 @@ char* PairedUnitsToUtf8(std::u16string_view units, char* p) {
     return p;
 }
 
-// The same lowered (see WriteLowerUtf8) at p, with room for four bytes per unit; the shape
-// is that of the text before lowering.
+// The same lowered (see Utf8Lower) at p, with room for four bytes per unit; the shape is
+// that of the text before lowering.
 char* PairedUnitsToLowerUtf8(std::u16string_view units, char* p, DecodedAceShape& shape) {
-    shape.startsNonAscii = !units.empty() && units.front() >= 0x80;
     const char32_t* const twoByteLower = TwoByteLowerCases();
     size_t bytes = 0;
+    char32_t nonAscii = 0;
+    bool lowered = false;
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t c = units[i];
+        char32_t lower = 0;
         if (c < 0x80) {
-            *p++ = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
             ++bytes;
-            continue;
-        }
-        if (c < 0x800) {
+        } else if (c < 0x800) {
+            lower = twoByteLower[c - 0x80];
             bytes += 2;
-            if (const char32_t lower = twoByteLower[c - 0x80]; lower >= 0x80 && lower < 0x800) {
-                *p++ = char(0xC0 | (lower >> 6));
-                *p++ = char(0x80 | (lower & 0x3F));
-                continue;
-            }
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             if (c > 0xDBFF || i + 1 == units.size() || units[i + 1] < 0xDC00 ||
                 units[i + 1] > 0xDFFF)
                 return nullptr;
             c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
+            lower = LowerCase(c);
             bytes += 4;
         } else {
+            lower = LowerCase(c);
             bytes += 3;
         }
-        p = WriteLowerUtf8(c, p);
+        nonAscii |= c & ~char32_t(0x7F);
+        lowered |= lower != c;
+        if (lower < 0x80) {
+            *p++ = char(lower);
+        } else if (lower < 0x800) {
+            *p++ = char(0xC0 | (lower >> 6));
+            *p++ = char(0x80 | (lower & 0x3F));
+        } else {
+            p = WriteUtf8(lower, p);
+        }
     }
     shape.bytes = bytes;
+    shape.startsNonAscii = !units.empty() && units.front() >= 0x80;
+    shape.hasNonAscii = nonAscii != 0;
+    shape.lowered = lowered;
     return p;
 }
 

@@ -35,6 +35,8 @@ void AceToUtf8Into(std::string_view text, std::string& out);
 struct DecodedAceShape {
     size_t bytes = 0;            // its length in UTF-8
     bool startsNonAscii = false; // its first character is not ASCII
+    bool hasNonAscii = false;    // some character is not ASCII
+    bool lowered = false;        // lowering changed some character
 };
 // Utf8Lower(AceToUtf8(text)) in one pass, each character lowered as it is written, for text
 // that AceToUtf8 decodes; false (out unspecified) for any other text. No allocation once

@@ -171,6 +171,15 @@ char* EncodeVariableInteger(uint32_t delta, uint32_t bias, char* p) {
     return p;
 }
 
+// std::popcount is a library call on processors it may not assume the instruction on; this
+// inlines, and runs twice per code point of every name encoded.
+int CountBits(uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555;
+    bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return int((bits * 0x0101010101010101) >> 56);
+}
+
 } // namespace
 
 // Positions below `count` (0..64) as a mask.
@@ -205,7 +214,7 @@ PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount, 
         for (; k < keyCount && keys[k] >> 6 == m; ++k) {
             const size_t position = keys[k] & 63;
             delta +=
-                uint64_t(std::popcount(below & PositionsBelow(position) & ~PositionsBelow(from)));
+                uint64_t(CountBits(below & PositionsBelow(position) & ~PositionsBelow(from)));
             if (delta > kMaxInt) return PunycodeStatus::overflow;
             p = EncodeVariableInteger(uint32_t(delta), bias, p);
             bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount);
@@ -214,7 +223,7 @@ PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount, 
             from = position + 1;
             occurrences |= uint64_t(1) << position;
         }
-        delta += uint64_t(std::popcount(below & ~PositionsBelow(from))) + 1;
+        delta += uint64_t(CountBits(below & ~PositionsBelow(from))) + 1;
         below |= occurrences;
         n = m + 1;
     }
