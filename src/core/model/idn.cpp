@@ -87,7 +87,7 @@ char* PairedUnitsToLowerUtf8(std::u16string_view units, char* p, DecodedAceShape
         char32_t c = units[i];
         char32_t lower = 0;
         if (c < 0x80) {
-            lower = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+            lower = char32_t(AsciiLower(char(c)));
             ++bytes;
         } else if (c < 0x800) {
             lower = twoByteLower[c - 0x80];
