@@ -1,5 +1,6 @@
 #include "model/domain_name.h"
 #include "model/idn.h"
+#include "support/random_text.h"
 
 #include <gtest/gtest.h>
 
@@ -150,10 +151,7 @@ TEST(ParseDomainName, GivesTheNamesAceFormOnlyWhenTheTextHeldIt) {
     std::mt19937 random(13);
     int given = 0;
     for (int round = 0; round < 5000; ++round) {
-        std::string label;
-        const int count = 1 + int(random() % 20);
-        for (int i = 0; i < count; ++i)
-            label += pieces[random() % std::size(pieces)];
+        const std::string label = test::RandomPieces(random, pieces, 1, 20);
         std::string ace = Utf8ToAce(label);
         if (round % 4 == 0 && ace.size() > 4) ace[4 + random() % (ace.size() - 4)] &= ~0x20;
         const std::string text = (round % 3 == 0 ? "http://www." : "") + ace + ".xn--p1ai";
@@ -248,10 +246,7 @@ TEST(ParseDomainName, KeepsItsInvariantsOnArbitraryText) {
                                        "\xFF", "\x80", "\xD0", "com",  "рф",         "p1ai"};
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
-        std::string text;
-        const int count = int(random() % 80);
-        for (int i = 0; i < count; ++i)
-            text += pieces[random() % std::size(pieces)];
+        const std::string text = test::RandomPieces(random, pieces, 0, 80);
         SCOPED_TRACE(text);
         TDomainName parsed;
         std::string zoneText;

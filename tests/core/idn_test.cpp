@@ -2,6 +2,7 @@
 #include "model/idn.h"
 #include "model/punycode.h"
 #include "model/zones.h"
+#include "support/random_text.h"
 
 #include <gtest/gtest.h>
 
@@ -211,10 +212,7 @@ TEST(AceToLowerUtf8Into, EqualsDecodingThenLowering) {
                                       "xn--99999999999", "xn--ABC-", "xn--E1AFMKFD"};
     std::mt19937 random(5);
     for (int round = 0; round < 5000; ++round) {
-        std::string label;
-        const int count = int(random() % 30);
-        for (int i = 0; i < count; ++i)
-            label += pieces[random() % std::size(pieces)];
+        const std::string label = test::RandomPieces(random, pieces, 0, 30);
         texts.push_back(Utf8ToAce(label));
     }
     std::string out = "stale";
@@ -281,10 +279,7 @@ TEST(Idn, RandomLabelsRoundTrip) {
                                        "\uFFFF", "\U0001F600", "\U0010FFFF"};
     std::mt19937 random(11);
     for (int round = 0; round < 5000; ++round) {
-        std::string label;
-        const int count = int(random() % 40);
-        for (int i = 0; i < count; ++i)
-            label += pieces[random() % std::size(pieces)];
+        const std::string label = test::RandomPieces(random, pieces, 0, 40);
         const std::string ace = Utf8ToAce(label);
         EXPECT_TRUE(IsAscii(ace)) << label;
         EXPECT_EQ(AceToDisplay(ace), label) << ace;
