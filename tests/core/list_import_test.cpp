@@ -12,6 +12,20 @@ TEST(ListImport, SplitsEveryKindOfLineEnd) {
     EXPECT_TRUE(SplitTextLines("").empty());
 }
 
+// Breaks are looked for eight bytes at a time: one at every place of texts around that size,
+// among bytes that differ from a break in one bit or have the high bit set.
+TEST(ListImport, FindsABreakAtEveryPlace) {
+    for (const std::string_view lineEnd : {"\n", "\r", "\r\n"})
+        for (size_t length = 0; length <= 20; ++length)
+            for (size_t at = 0; at <= length; ++at) {
+                const std::string before(at, '\x0b'), after(length - at, '\x8a');
+                const std::string text = before + std::string(lineEnd) + after;
+                std::vector<std::string_view> expected = {before};
+                if (!after.empty()) expected.push_back(after);
+                EXPECT_EQ(SplitTextLines(text), expected) << at << " of " << length;
+            }
+}
+
 TEST(ListImport, CutsAtACommaFromTheFourthByteOn) {
     EXPECT_EQ(ImportedLineText("example.com,Registered,2020"), "example.com");
     EXPECT_EQ(ImportedLineText("abc,def.com"), "abc");

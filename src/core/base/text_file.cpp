@@ -1,16 +1,40 @@
 #include "base/text_file.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace korv {
 
+// Eight bytes at a time: lists of names are short lines, where a call of memchr per line and
+// per break character would cost more than the search.
+const char* FindLineBreak(const char* from, const char* end) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHigh = kOnes * 0x80;
+    // The high bit of each byte of v that is zero, and perhaps of bytes after such a one.
+    const auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    for (; end - from >= 8; from += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        const uint64_t breaks = zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
+        // The lowest flagged byte is always a true one: a false flag needs a borrow from a
+        // true zero byte below it.
+        if (breaks != 0) return from + std::countr_zero(breaks) / 8;
+    }
+    while (from < end && *from != '\n' && *from != '\r')
+        ++from;
+    return from;
+}
+
 std::vector<std::string_view> SplitTextLines(std::string_view text) {
     std::vector<std::string_view> lines;
     size_t start = 0;
+    const char* const end = text.data() + text.size();
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
+        i = size_t(FindLineBreak(text.data() + i, end) - text.data());
+        if (i == text.size()) break;
         lines.push_back(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;

@@ -9,6 +9,8 @@
 
 namespace korv {
 
+// The first CR or LF in [from, end), or end when there is none.
+const char* FindLineBreak(const char* from, const char* end);
 // Splits text at CR LF, LF and lone CR; a final line break adds no empty line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 // The lines of a text file as a memo holds them: a leading UTF-8 byte order mark dropped,

@@ -45,14 +45,13 @@ bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
     };
     char buffer[65536];
     size_t n = 0;
-    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
     while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
         const char* const end = buffer + n;
         for (const char* p = buffer; p < end;) {
             if (afterCr && *p == '\n') ++p;
             afterCr = false;
             // The line's bytes in this buffer, taken at once.
-            const char* const stop = std::find_if(p, end, isBreak);
+            const char* const stop = FindLineBreak(p, end);
             const size_t bytes = size_t(stop - p);
             if (length == 0 && stop != end && bytes <= kMaxListLineBytes) {
                 // The whole line lies in the buffer: passed on where it is, not copied.
