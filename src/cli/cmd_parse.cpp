@@ -1,6 +1,6 @@
 #include <charconv>
 #include <cstdio>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,50 +32,53 @@ const ZoneTexts& zoneTexts(TDomainZone zone) {
     return texts.at(size_t(zone));
 }
 
-template <typename Number> void appendNumber(std::string& out, Number value) {
-    char digits[16];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    out.append(digits, result.ptr);
+// Writes text at p; the end.
+char* writeText(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
 }
+
+template <typename Number> char* writeNumber(char* p, Number value) {
+    return std::to_chars(p, p + 16, value).ptr;
+}
+
+// Bytes of one line of output besides its three escaped texts and the zone's name.
+constexpr size_t kParseLineFrame = 128;
 
 // One line of output, keys in the order nlohmann::json sorts them. Written by hand, straight
 // into the output buffer: a JSON object built and freed per line would cost most of the
 // command's time.
-void appendParseResult(std::string_view input, std::string& out) {
+void printParseResult(std::string_view input) {
     static TDomainName parsed;
+    static std::string ace;
     std::string_view nameAce;
     const bool ok = ParseDomainName(input, parsed, nameAce);
     const ZoneTexts& zone = zoneTexts(parsed.Zone);
-    out += '{';
+    ace.clear();
     if (ok) {
-        static std::string ace;
-        ace.clear();
         if (nameAce.empty())
             AppendUtf8ToAce(parsed.Name, ace);
         else
             ace += nameAce;
         ace += '.';
         ace += zone.ace;
-        out += "\"ace\":";
-        AppendJsonText(out, ace);
-        out += ',';
     }
-    out += "\"flags\":";
-    appendNumber(out, parsed.Flags);
-    out += ",\"input\":";
-    AppendJsonText(out, input);
-    out += ",\"name\":";
-    AppendJsonText(out, parsed.Name);
-    out += ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":";
-    appendNumber(out, int(parsed.Zone));
-    out += ",\"zoneName\":";
-    out += zone.nameJson;
-    out += "}\n";
-}
-
-void printParseResult(std::string_view input) {
-    appendParseResult(input, Out().buffer());
-    Out().appended();
+    char* const start =
+        Out().room(JsonTextBound(ace.size()) + JsonTextBound(input.size()) +
+                   JsonTextBound(parsed.Name.size()) + zone.nameJson.size() + kParseLineFrame);
+    char* p = writeText(start, "{");
+    if (ok) {
+        p = writeText(p, "\"ace\":");
+        p = WriteJsonText(p, ace);
+        p = writeText(p, ",");
+    }
+    p = writeNumber(writeText(p, "\"flags\":"), parsed.Flags);
+    p = WriteJsonText(writeText(p, ",\"input\":"), input);
+    p = WriteJsonText(writeText(p, ",\"name\":"), parsed.Name);
+    p = writeText(p, ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":");
+    p = writeNumber(p, int(parsed.Zone));
+    p = writeText(writeText(p, ",\"zoneName\":"), zone.nameJson);
+    Out().commit(writeText(p, "}\n"));
 }
 
 } // namespace

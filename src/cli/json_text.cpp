@@ -1,5 +1,6 @@
 #include "json_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,78 +32,101 @@ bool isTwoByteSequence(std::string_view bytes, size_t at) {
            (static_cast<unsigned char>(bytes[at + 1]) & 0xC0) == 0x80;
 }
 
-// The end of the run from `at` that goes out unchanged: printable ASCII, eight bytes at a
-// time, and valid UTF-8 sequences, the two-byte ones (Cyrillic, Greek, accents) checked here.
-size_t plainRunEnd(std::string_view bytes, size_t at) {
-    const auto plainWordAt = [&bytes](size_t from) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + from, sizeof word);
-        return allPlain(word);
-    };
-    while (at < bytes.size()) {
-        while (at + 8 <= bytes.size() && plainWordAt(at))
-            at += 8;
-        // A tail shorter than a word: the last word of the text covers it.
-        if (at + 8 > bytes.size() && bytes.size() >= 8 && plainWordAt(bytes.size() - 8))
-            return bytes.size();
-        if (at == bytes.size()) break;
-        size_t length = 0;
-        if (isPlain(static_cast<unsigned char>(bytes[at])))
-            ++at;
-        else if (isTwoByteSequence(bytes, at))
-            at += 2;
-        else if (static_cast<unsigned char>(bytes[at]) >= 0x80 &&
-                 (length = ValidUtf8SequenceLength(bytes, at)) != 0)
-            at += length;
-        else
-            break;
+// Writes the escape of byte c, which is a quote, a backslash, a control character or a
+// byte of no valid UTF-8 sequence; the end.
+char* writeEscape(char* out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char kLowerHex[] = "0123456789abcdef";
+    *out++ = '\\';
+    if (c >= 0x80) { // as JsonText shows it, its backslash escaped
+        std::memcpy(out, "\\x", 2);
+        out[2] = kHex[c >> 4];
+        out[3] = kHex[c & 15];
+        return out + 4;
     }
-    return at;
+    switch (c) {
+    case '"':
+    case '\\':
+        *out++ = char(c);
+        break;
+    case '\b':
+        *out++ = 'b';
+        break;
+    case '\f':
+        *out++ = 'f';
+        break;
+    case '\n':
+        *out++ = 'n';
+        break;
+    case '\r':
+        *out++ = 'r';
+        break;
+    case '\t':
+        *out++ = 't';
+        break;
+    default:
+        std::memcpy(out, "u00", 3);
+        out[3] = kLowerHex[c >> 4];
+        out[4] = kLowerHex[c & 15];
+        out += 5;
+    }
+    return out;
 }
 
 } // namespace
 
-void AppendJsonText(std::string& out, std::string_view bytes) {
-    out += '"';
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t plain = plainRunEnd(bytes, i);
-        out.append(bytes.data() + i, plain - i);
-        if ((i = plain) == bytes.size()) break;
-        // What stopped the run: a byte of no valid sequence, a quote, a backslash or a
-        // control character.
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        char buf[8];
-        if (c >= 0x80) { // as JsonText shows it, its backslash escaped
-            std::snprintf(buf, sizeof buf, "\\\\x%02X", c);
-            out += buf;
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else {
-            switch (c) {
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
+// Printable ASCII goes eight bytes at a time, each word stored as soon as it is checked:
+// the output has room for it, as every byte takes at least one byte there.
+char* WriteJsonText(char* out, std::string_view bytes) {
+    *out++ = '"';
+    const size_t size = bytes.size();
+    const char* const text = bytes.data();
+    const auto wordAt = [text](size_t at) {
+        uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        return word;
+    };
+    for (size_t at = 0; at < size;) {
+        if (at + 8 <= size) {
+            const uint64_t word = wordAt(at);
+            if (allPlain(word)) {
+                std::memcpy(out, &word, sizeof word);
+                out += 8;
+                at += 8;
+                continue;
             }
+        } else if (size >= 8 && allPlain(wordAt(size - 8))) {
+            // A plain tail: the text's last word covers it, and its bytes before the tail
+            // went out unchanged, so it can be stored over them.
+            const uint64_t word = wordAt(size - 8);
+            std::memcpy(out + (size - at) - 8, &word, sizeof word);
+            out += size - at;
+            break;
         }
-        ++i;
+        // Byte by byte to the end of the word that held something else.
+        for (const size_t stop = std::min(at + 8, size); at < stop;) {
+            const auto c = static_cast<unsigned char>(text[at]);
+            const size_t length = isPlain(c)                     ? 1
+                                  : isTwoByteSequence(bytes, at) ? 2
+                                  : c >= 0x80 ? ValidUtf8SequenceLength(bytes, at)
+                                              : 0;
+            if (length == 0) {
+                out = writeEscape(out, c);
+                ++at;
+                continue;
+            }
+            for (size_t k = 0; k < length; ++k)
+                *out++ = text[at++];
+        }
     }
-    out += '"';
+    *out++ = '"';
+    return out;
+}
+
+void AppendJsonText(std::string& out, std::string_view bytes) {
+    const size_t size = out.size();
+    out.resize(size + JsonTextBound(bytes.size()));
+    out.resize(size_t(WriteJsonText(out.data() + size, bytes) - out.data()));
 }
 
 std::string JsonText(std::string_view bytes) {

@@ -14,4 +14,12 @@ std::string JsonText(std::string_view bytes);
 // nlohmann::json's dump() escapes it: for output written without building a JSON object.
 void AppendJsonText(std::string& out, std::string_view bytes);
 
+// Bytes AppendJsonText may add for `size` bytes of text: at most six per byte ("\u001f"),
+// and the quotes.
+constexpr size_t JsonTextBound(size_t size) {
+    return 6 * size + 2;
+}
+// The same at `out`, which has room for JsonTextBound(bytes.size()) bytes; the end.
+char* WriteJsonText(char* out, std::string_view bytes);
+
 } // namespace korv::cli

@@ -11,12 +11,19 @@ namespace korv::cli {
 
 void Output::write(std::string_view text) {
     if (failed()) return;
-    buffer_.append(text);
-    if (buffer_.size() >= kFlushBytes) flush();
+    char* at = room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    commit(at + text.size());
+}
+
+// Writes what is buffered, and grows the buffer for a piece larger than it.
+void Output::makeRoom(size_t bytes) {
+    flush();
+    if (bytes > buffer_.size()) buffer_.resize(bytes);
 }
 
 bool Output::flush() {
-    std::string_view rest = buffer_;
+    std::string_view rest(buffer_.data(), used_);
     while (!rest.empty() && !failed()) {
         const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
         if (n > 0)
@@ -24,7 +31,7 @@ bool Output::flush() {
         else if (n < 0 && errno != EINTR)
             error_ = errno;
     }
-    buffer_.clear();
+    used_ = 0;
     return !failed();
 }
 

@@ -16,12 +16,13 @@ public:
         write(text);
         write("\n");
     }
-    // The buffer itself, for output composed in place by the line: append to it, then call
-    // appended(), which writes it once it is large.
-    std::string& buffer() { return buffer_; }
-    void appended() {
-        if (buffer_.size() >= kFlushBytes) flush();
+    // Room for `bytes` at the end of the buffer, for output composed in place: write at most
+    // that many there, then call commit() with the end of what was written.
+    char* room(size_t bytes) {
+        if (used_ + bytes > buffer_.size()) makeRoom(bytes);
+        return buffer_.data() + used_;
     }
+    void commit(const char* end) { used_ = size_t(end - buffer_.data()); }
     // Writes what is buffered. False once any write has failed.
     bool flush();
     bool failed() const { return error_ != 0; }
@@ -30,8 +31,11 @@ public:
     std::string failureText() const;
 
 private:
+    void makeRoom(size_t bytes);
+
     static constexpr size_t kFlushBytes = size_t(1) << 16;
-    std::string buffer_;
+    std::string buffer_ = std::string(kFlushBytes, '\0'); // its first used_ bytes are output
+    size_t used_ = 0;
     int error_ = 0;
 };
 

@@ -51,6 +51,32 @@ TEST(CliParse, WritesTheJsonThatAJsonLibraryWould) {
     EXPECT_EQ(lines[5]["name"], "пример");
 }
 
+// Texts are escaped eight bytes at a time where they allow it: what must be escaped or
+// checked as UTF-8 is put at every place of texts of either side of a word's length.
+TEST(CliParse, EscapesWhatStandsAnywhereInALongerText) {
+    const std::vector<std::string> specials = {
+        "\"", "\\", "\x01", "\x7f", "\xff", "\xd0\xb6", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+    std::vector<std::string> arguments = {"parse"};
+    for (size_t length = 1; length <= 17; ++length)
+        for (const std::string& special : specials)
+            for (size_t at = 0; at <= length; ++at)
+                arguments.push_back(std::string(at, 'a') + special + std::string(length - at, 'b') +
+                                    ".com");
+    const CliRun run = RunKorvCli(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), arguments.size() - 1);
+    size_t start = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t end = run.out.find('\n', start);
+        ASSERT_EQ(run.out.substr(start, end - start), lines[i].dump()) << arguments[i + 1];
+        if (arguments[i + 1].find('\xff') == std::string::npos) {
+            EXPECT_EQ(lines[i]["input"], arguments[i + 1]);
+        }
+        start = end + 1;
+    }
+}
+
 TEST(CliZones, ListsACategoryAndRejectsAnUnknownOne) {
     const CliRun cyrillic = RunKorvCliShell("zones cyrillic");
     EXPECT_EQ(cyrillic.out, "8\tрф\n50\tқаз\n98\tмосква\n184\tукр\n185\tбел\n");
