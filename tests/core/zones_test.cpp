@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_utils.h"
+#include "model/idn.h"
+
 namespace korv {
 namespace {
 
@@ -70,6 +73,25 @@ TEST(ZoneIndex, GivesExactlyWhatALinearSearchGives) {
     }
     for (int zone = 0; zone < kKnownZoneCount; ++zone)
         EXPECT_EQ(ZoneIndex(ZoneNames[zone]), zone);
+}
+
+TEST(AceZoneIndex, FindsTheZonesThatAreNotAsciiByTheirAceFormAsTheEncoderWritesIt) {
+    int found = 0;
+    for (int zone = 0; zone < kKnownZoneCount; ++zone) {
+        const std::string name(ZoneNames[zone]);
+        SCOPED_TRACE(name);
+        if (IsAscii(name)) {
+            EXPECT_EQ(AceZoneIndex(name), dzUnknown);
+            continue;
+        }
+        const std::string ace = Utf8ToAce(name);
+        EXPECT_EQ(AceZoneIndex(ace), zone);
+        EXPECT_EQ(ZoneIndex(AceToUtf8(ace)), zone) << "the decoded form names the same zone";
+        ++found;
+    }
+    EXPECT_EQ(found, 9);
+    for (const char* other : {"XN--P1AI", "xn--P1AI", "xn--p1ai.", " xn--p1ai", "рф", ""})
+        EXPECT_EQ(AceZoneIndex(other), dzUnknown) << other;
 }
 
 TEST(ZoneIndex, IsCaseSensitiveAndNeedsCleanedTokens) {

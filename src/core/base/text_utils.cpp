@@ -88,10 +88,6 @@ bool IsLowSurrogate(char16_t unit) {
 
 } // namespace
 
-bool StartsWithStr(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 bool StartsWithText(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     const std::string_view head = text.substr(0, prefix.size());

@@ -8,7 +8,10 @@
 namespace korv {
 
 // Note the order: text first, prefix second. False when text is shorter than prefix.
-bool StartsWithStr(std::string_view text, std::string_view prefix);
+// Inline: with a constant prefix the compare is one load.
+inline bool StartsWithStr(std::string_view text, std::string_view prefix) {
+    return text.starts_with(prefix);
+}
 // Compares the first prefix.size() bytes of text with prefix after lower-casing both with
 // Utf8Lower (language-neutral simple case mapping, ASCII included), so "WWW." matches "www."
 // and "ПРИМЕР" matches "пример".

@@ -95,8 +95,9 @@ void SplitName(std::string_view label, TDomainName& out, std::string_view* nameA
     CutToField(out.Name); // lower case may take more bytes than upper case
 }
 
-void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText,
-               std::string_view* nameAce) {
+// Splits host into out.Name (see SplitName) and returns the zone's text as it stands after
+// the first dot; an empty zone and name when there is no dot.
+std::string_view SplitHost(std::string_view host, TDomainName& out, std::string_view* nameAce) {
     size_t dot = host.find('.');
     if (dot != std::string_view::npos && EqualsIgnoringAsciiCase(host.substr(0, dot), "www")) {
         host.remove_prefix(dot + 1); // once only: "www.www.x.com" keeps the second "www"
@@ -104,44 +105,53 @@ void SplitHost(std::string_view host, TDomainName& out, std::string& zoneText,
     }
     if (dot == std::string_view::npos) {
         out.Name.clear();
-        zoneText.clear();
-        return;
+        return {};
     }
-
     SplitName(host.substr(0, dot), out, nameAce);
+    return TrimControlsAndSpaces(host.substr(dot + 1));
+}
 
-    const std::string_view rest = TrimControlsAndSpaces(host.substr(dot + 1));
-    Utf8LowerInto(ZoneDisplayForm(rest), zoneText);
+// The zone's text as it is looked up: shown (decoded when in ACE form) and lowered.
+void ZoneTextOf(std::string_view zone, std::string& zoneText) {
+    Utf8LowerInto(ZoneDisplayForm(zone), zoneText);
     CutToField(zoneText);
 }
 
-// SplitDomainName, with the ACE form of the name when text holds it (see SplitName).
-void SplitText(std::string_view text, TDomainName& out, std::string& zoneText,
-               std::string_view* nameAce) {
+// Finds the host in text, splits it (see SplitHost) and returns what `finish` makes of the
+// zone's text. The outputs are rewritten in place: text that lives in out.Name or in `alias`
+// is copied first (and no view into the copy is given).
+template <typename Finish>
+auto SplitText(std::string_view text, TDomainName& out, const std::string* alias,
+               std::string_view* nameAce, Finish finish) {
     out.Zone = dzUnknown;
     out.Flags = 0;
     const std::string_view host = HostOfUrlView(TrimToDomainCharsView(text));
-    // The outputs are rewritten in place: text that lives in one of them is copied first
-    // (and no view into the copy is given).
-    if (ViewsInto(host, out.Name) || ViewsInto(host, zoneText)) {
+    if (ViewsInto(host, out.Name) || (alias && ViewsInto(host, *alias))) {
         const std::string copy(host);
-        SplitHost(copy, out, zoneText, nullptr);
-        return;
+        return finish(SplitHost(copy, out, nullptr));
     }
-    SplitHost(host, out, zoneText, nameAce);
+    return finish(SplitHost(host, out, nameAce));
 }
 
+// A zone in ACE form, as the encoder writes it, is looked up as it stands: a list's names
+// mostly share a few zones, and decoding the zone of each would cost as much as its name.
 bool ParseText(std::string_view text, TDomainName& out, std::string_view* nameAce) {
-    std::string zoneText; // fits the short-string buffer for every known zone
-    SplitText(text, out, zoneText, nameAce);
-    out.Zone = ZoneIndex(zoneText);
-    return out.Zone < dzUnknown;
+    return SplitText(text, out, nullptr, nameAce, [&out](std::string_view zone) {
+        out.Zone = StartsWithStr(zone, kAcePrefix) ? AceZoneIndex(zone) : dzUnknown;
+        if (out.Zone == dzUnknown) {
+            std::string zoneText; // fits the short-string buffer for every known zone
+            ZoneTextOf(zone, zoneText);
+            out.Zone = ZoneIndex(zoneText);
+        }
+        return out.Zone < dzUnknown;
+    });
 }
 
 } // namespace
 
 void SplitDomainName(std::string_view text, TDomainName& out, std::string& zoneText) {
-    SplitText(text, out, zoneText, nullptr);
+    SplitText(text, out, &zoneText, nullptr,
+              [&zoneText](std::string_view zone) { ZoneTextOf(zone, zoneText); });
 }
 
 bool ParseDomainName(std::string_view text, TDomainName& out) {

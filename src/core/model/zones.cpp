@@ -1,5 +1,10 @@
 #include "model/zones.h"
 
+#include <string>
+
+#include "base/text_utils.h"
+#include "model/idn.h"
+
 namespace korv {
 
 const std::array<std::string_view, 204> ZoneNames = {
@@ -309,13 +314,16 @@ uint32_t ZoneHash(std::string_view text) {
     return hash;
 }
 
-// Open addressing over the known zones, at most a quarter full.
+// Open addressing over the known zones, at most a quarter full, by the texts `nameOf` gives
+// (an empty text leaves its zone out).
 class ZoneTable {
 public:
-    ZoneTable() {
+    template <typename NameOf> explicit ZoneTable(NameOf nameOf) {
         slots_.fill(kEmpty);
         for (int z = 0; z < kKnownZoneCount; ++z) {
-            size_t slot = ZoneHash(ZoneNames[size_t(z)]) & kMask;
+            names_[size_t(z)] = nameOf(z);
+            if (names_[size_t(z)].empty()) continue;
+            size_t slot = ZoneHash(names_[size_t(z)]) & kMask;
             while (slots_[slot] != kEmpty)
                 slot = (slot + 1) & kMask;
             slots_[slot] = int16_t(z);
@@ -324,7 +332,7 @@ public:
     TDomainZone find(std::string_view text) const {
         for (size_t slot = ZoneHash(text) & kMask; slots_[slot] != kEmpty;
              slot = (slot + 1) & kMask)
-            if (ZoneNames[size_t(slots_[slot])] == text) return TDomainZone(slots_[slot]);
+            if (names_[size_t(slots_[slot])] == text) return TDomainZone(slots_[slot]);
         return dzUnknown;
     }
 
@@ -333,6 +341,7 @@ private:
     static constexpr size_t kMask = kSlots - 1;
     static constexpr int16_t kEmpty = -1;
     std::array<int16_t, kSlots> slots_;
+    std::array<std::string, kKnownZoneCount> names_;
 };
 
 } // namespace
@@ -340,7 +349,15 @@ private:
 TDomainZone ZoneIndex(std::string_view text) {
     // Same result as a linear scan of 0..202 (the names are unique), at hash cost:
     // this runs once per line of million-line imports.
-    static const ZoneTable table;
+    static const ZoneTable table([](int z) { return std::string(ZoneNames[size_t(z)]); });
+    return table.find(text);
+}
+
+TDomainZone AceZoneIndex(std::string_view text) {
+    static const ZoneTable table([](int z) {
+        const std::string_view name = ZoneNames[size_t(z)];
+        return IsAscii(name) ? std::string() : Utf8ToAce(name);
+    });
     return table.find(text);
 }
 

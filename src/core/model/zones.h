@@ -276,6 +276,9 @@ const std::vector<ZoneCategory>& ZoneCategories();
 std::string_view ZoneName(int zone);
 // Exact, case-sensitive lookup; dzUnknown when not found.
 TDomainZone ZoneIndex(std::string_view text);
+// The zone whose name, not ASCII, has text as its ACE form ("xn--p1ai" for "рф"), exactly as
+// the encoder writes it; dzUnknown for any other text.
+TDomainZone AceZoneIndex(std::string_view text);
 int ZoneSetCount(const TZoneSet& set);
 TDomainZoneArray ZoneSetToArray(const TZoneSet& set);
 // Trims characters below 33 at both ends, then drops one leading ".".
