@@ -13,13 +13,6 @@
     </message>
 </context>
 <context>
-    <name>ColumnsDialog</name>
-    <message>
-        <source>Show columns</source>
-        <translation>Показывать столбцы</translation>
-    </message>
-</context>
-<context>
     <name>CommandLine</name>
     <message>
         <source>Use FILE as the settings file.</source>
@@ -32,21 +25,6 @@
     <message>
         <source>A document to open.</source>
         <translation>Документ, который нужно открыть.</translation>
-    </message>
-</context>
-<context>
-    <name>CommonSourceOptionsFrame</name>
-    <message>
-        <source>Scan with www.</source>
-        <translation>Проверять с www.</translation>
-    </message>
-    <message>
-        <source>Scan with www. subdomain</source>
-        <translation>Проверять с поддоменом www.</translation>
-    </message>
-    <message>
-        <source>Waiting for response, sec.</source>
-        <translation>Ожидание ответа, с</translation>
     </message>
 </context>
 <context>
@@ -348,7 +326,40 @@
     </message>
 </context>
 <context>
-    <name>DomainCard</name>
+    <name>GeneratorLaunch</name>
+    <message>
+        <source>Generating words by mask...</source>
+        <translation>Генерация слов по маске...</translation>
+    </message>
+    <message>
+        <source>Generating domain names...</source>
+        <translation>Генерация доменных имён...</translation>
+    </message>
+</context>
+<context>
+    <name>korv::ColumnsDialog</name>
+    <message>
+        <source>Show columns</source>
+        <translation>Показывать столбцы</translation>
+    </message>
+</context>
+<context>
+    <name>korv::CommonSourceOptionsFrame</name>
+    <message>
+        <source>Scan with www.</source>
+        <translation>Проверять с www.</translation>
+    </message>
+    <message>
+        <source>Scan with www. subdomain</source>
+        <translation>Проверять с поддоменом www.</translation>
+    </message>
+    <message>
+        <source>Waiting for response, sec.</source>
+        <translation>Ожидание ответа, с</translation>
+    </message>
+</context>
+<context>
+    <name>korv::DomainCard</name>
     <message>
         <source>Domain name</source>
         <translation>Доменное имя</translation>
@@ -367,7 +378,7 @@
     </message>
 </context>
 <context>
-    <name>ExportOptionsDialog</name>
+    <name>korv::ExportOptionsDialog</name>
     <message>
         <source>Save domain list options</source>
         <translation>Параметры сохранения списка доменов</translation>
@@ -414,18 +425,33 @@
     </message>
 </context>
 <context>
-    <name>GeneratorLaunch</name>
+    <name>korv::GenerationProgressDialog</name>
     <message>
-        <source>Generating words by mask...</source>
-        <translation>Генерация слов по маске...</translation>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
     </message>
     <message>
-        <source>Generating domain names...</source>
-        <translation>Генерация доменных имён...</translation>
+        <source>Cancelling...</source>
+        <translation>Отмена...</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Недостаточно памяти.</translation>
+    </message>
+    <message>
+        <source>The generation failed: %1</source>
+        <translation>Генерация не удалась: %1</translation>
     </message>
 </context>
 <context>
-    <name>InputNamesDialog</name>
+    <name>korv::InfoBar</name>
+    <message>
+        <source>Read more...</source>
+        <translation>Подробнее...</translation>
+    </message>
+</context>
+<context>
+    <name>korv::InputNamesDialog</name>
     <message>
         <source>Input domain names</source>
         <translation>Ввод доменных имён</translation>
@@ -485,75 +511,6 @@
     <message>
         <source>Save file as</source>
         <translation>Сохранить файл как</translation>
-    </message>
-</context>
-<context>
-    <name>OptionsDialog</name>
-    <message>
-        <source>Scan</source>
-        <translation>Проверка</translation>
-    </message>
-    <message>
-        <source>Groups</source>
-        <translation>Группы</translation>
-    </message>
-    <message>
-        <source>File</source>
-        <translation>Файл</translation>
-    </message>
-    <message>
-        <source>Scanner options</source>
-        <translation>Параметры источника</translation>
-    </message>
-    <message>
-        <source>Maximum number of threads</source>
-        <translation>Наибольшее число потоков</translation>
-    </message>
-    <message>
-        <source>Save by defalut</source>
-        <translation>Сохранить по умолчанию</translation>
-    </message>
-    <message>
-        <source>Load default</source>
-        <translation>Загрузить по умолчанию</translation>
-    </message>
-    <message>
-        <source>Open recent domains list file</source>
-        <translation>Открывать последний файл списка доменов</translation>
-    </message>
-    <message>
-        <source>Options</source>
-        <translation>Параметры</translation>
-    </message>
-    <message>
-        <source>Only Read</source>
-        <translation>Только чтение</translation>
-    </message>
-</context>
-<context>
-    <name>korv::GenerationProgressDialog</name>
-    <message>
-        <source>Cancel</source>
-        <translation>Отмена</translation>
-    </message>
-    <message>
-        <source>Cancelling...</source>
-        <translation>Отмена...</translation>
-    </message>
-    <message>
-        <source>Not enough memory.</source>
-        <translation>Недостаточно памяти.</translation>
-    </message>
-    <message>
-        <source>The generation failed: %1</source>
-        <translation>Генерация не удалась: %1</translation>
-    </message>
-</context>
-<context>
-    <name>korv::InfoBar</name>
-    <message>
-        <source>Read more...</source>
-        <translation>Подробнее...</translation>
     </message>
 </context>
 <context>
@@ -751,6 +708,49 @@
     <message>
         <source>Too many names: at most %1 can be generated at once. Shorten the lists or choose fewer zones.</source>
         <translation>Слишком много имён: за один раз можно создать не более %1. Сократите списки или выберите меньше зон.</translation>
+    </message>
+</context>
+<context>
+    <name>korv::OptionsDialog</name>
+    <message>
+        <source>Scan</source>
+        <translation>Проверка</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Группы</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Scanner options</source>
+        <translation>Параметры источника</translation>
+    </message>
+    <message>
+        <source>Maximum number of threads</source>
+        <translation>Наибольшее число потоков</translation>
+    </message>
+    <message>
+        <source>Save by defalut</source>
+        <translation>Сохранить по умолчанию</translation>
+    </message>
+    <message>
+        <source>Load default</source>
+        <translation>Загрузить по умолчанию</translation>
+    </message>
+    <message>
+        <source>Open recent domains list file</source>
+        <translation>Открывать последний файл списка доменов</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Only Read</source>
+        <translation>Только чтение</translation>
     </message>
 </context>
 <context>

@@ -56,9 +56,9 @@ void CardColumnsTest::informationTextShowsAceAndVisibleFields() {
     ListFixture f;
     const int idn = f.add("пример.рф");
     const int ascii = f.add("example.com");
-    const std::string idnText = CardInformationText(f.list, f.manager, idn);
+    const std::string idnText = korv::CardInformationText(f.list, f.manager, idn);
     QVERIFY(idnText.rfind("пример.рф (xn--e1afmkfd.xn--p1ai)\r\n", 0) == 0);
-    const std::string text = CardInformationText(f.list, f.manager, ascii);
+    const std::string text = korv::CardInformationText(f.list, f.manager, ascii);
     QVERIFY(text.rfind("example.com\r\n       Whois\r\n", 0) == 0);
     QVERIFY(text.find("\r\n______________________\r\n") != std::string::npos);
     // Exactly the visible whois fields, each once.
@@ -75,15 +75,17 @@ void CardColumnsTest::groupAndNoteAreStoredButUnknownZoneIsDropped() {
     ListFixture f;
     f.list.SetGroupNames({"Mine", "Watch"});
     const int row = f.add("example.com");
-    whenShown([](QDialog& card) {
-        auto* group = card.findChild<QComboBox*>();
-        QCOMPARE(group->currentIndex(), -1);
-        group->setCurrentIndex(1);
-        auto edits = card.findChildren<QLineEdit*>();
-        QTest::keyClicks(edits[0], QStringLiteral("x.nosuchzone"));
-        QTest::keyClicks(edits[1], QStringLiteral("renew soon"));
-    }, QDialogButtonBox::Ok);
-    QVERIFY(DomainCard::ExecuteDomainCard(f.list, f.manager, row, false));
+    whenShown(
+        [](QDialog& card) {
+            auto* group = card.findChild<QComboBox*>();
+            QCOMPARE(group->currentIndex(), -1);
+            group->setCurrentIndex(1);
+            auto edits = card.findChildren<QLineEdit*>();
+            QTest::keyClicks(edits[0], QStringLiteral("x.nosuchzone"));
+            QTest::keyClicks(edits[1], QStringLiteral("renew soon"));
+        },
+        QDialogButtonBox::Ok);
+    QVERIFY(korv::DomainCard::ExecuteDomainCard(f.list, f.manager, row, false));
     QCOMPARE(f.list.FullName(row), std::string("example.com"));
     QCOMPARE(f.list.GetInt(row, korv::TDomainItems::kGroupField), 1);
     QCOMPARE(f.list.GetString(row, korv::TDomainItems::kNoteField), std::string("renew soon"));
@@ -92,12 +94,14 @@ void CardColumnsTest::groupAndNoteAreStoredButUnknownZoneIsDropped() {
 void CardColumnsTest::knownZoneRenames() {
     ListFixture f;
     const int row = f.add("example.com");
-    whenShown([](QDialog& card) {
-        auto* name = card.findChildren<QLineEdit*>()[0];
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("Other.NET"));
-    }, QDialogButtonBox::Ok);
-    QVERIFY(DomainCard::ExecuteDomainCard(f.list, f.manager, row, false));
+    whenShown(
+        [](QDialog& card) {
+            auto* name = card.findChildren<QLineEdit*>()[0];
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Other.NET"));
+        },
+        QDialogButtonBox::Ok);
+    QVERIFY(korv::DomainCard::ExecuteDomainCard(f.list, f.manager, row, false));
     QCOMPARE(f.list.FullName(row), std::string("other.net"));
 }
 
@@ -114,15 +118,17 @@ void CardColumnsTest::cancelAndReadOnlyStoreNothing() {
     ListFixture f;
     f.list.SetGroupNames({"Mine"});
     const int row = f.add("example.com");
-    whenShown([readOnly](QDialog& card) {
-        auto* group = card.findChild<QComboBox*>();
-        QCOMPARE(group->isEnabled(), !readOnly);
-        group->setCurrentIndex(0);
-        auto edits = card.findChildren<QLineEdit*>();
-        QCOMPARE(edits[0]->isReadOnly(), readOnly);
-        QTest::keyClicks(edits[1], QStringLiteral("typed"));
-    }, pressOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
-    QCOMPARE(DomainCard::ExecuteDomainCard(f.list, f.manager, row, readOnly), pressOk);
+    whenShown(
+        [readOnly](QDialog& card) {
+            auto* group = card.findChild<QComboBox*>();
+            QCOMPARE(group->isEnabled(), !readOnly);
+            group->setCurrentIndex(0);
+            auto edits = card.findChildren<QLineEdit*>();
+            QCOMPARE(edits[0]->isReadOnly(), readOnly);
+            QTest::keyClicks(edits[1], QStringLiteral("typed"));
+        },
+        pressOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    QCOMPARE(korv::DomainCard::ExecuteDomainCard(f.list, f.manager, row, readOnly), pressOk);
     QCOMPARE(f.list.GetInt(row, korv::TDomainItems::kGroupField), -1);
     QCOMPARE(f.list.GetString(row, korv::TDomainItems::kNoteField), std::string());
 }
@@ -130,13 +136,15 @@ void CardColumnsTest::cancelAndReadOnlyStoreNothing() {
 void CardColumnsTest::columnEditorTakesChecksOverOnlyOnOk() {
     ListFixture f;
     korv::TDomainColTable columns = f.list.ColumnTable();
-    ColumnsDialog dialog;
-    whenShown([](QDialog& d) { d.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Unchecked); },
-              QDialogButtonBox::Cancel);
+    korv::ColumnsDialog dialog;
+    whenShown(
+        [](QDialog& d) { d.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Unchecked); },
+        QDialogButtonBox::Cancel);
     QVERIFY(!dialog.ExecuteColumns(columns));
     QVERIFY(columns[0].Visible);
-    whenShown([](QDialog& d) { d.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Unchecked); },
-              QDialogButtonBox::Ok);
+    whenShown(
+        [](QDialog& d) { d.findChild<QListWidget*>()->item(0)->setCheckState(Qt::Unchecked); },
+        QDialogButtonBox::Ok);
     QVERIFY(dialog.ExecuteColumns(columns));
     QVERIFY(!columns[0].Visible);
     QVERIFY(columns[1].Visible);

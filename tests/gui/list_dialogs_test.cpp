@@ -20,7 +20,8 @@
 namespace {
 
 // Runs `whileOpen` on the dialog once it is shown modally, then presses its button.
-void whenShown(QDialog& dialog, std::function<void()> whileOpen, QDialogButtonBox::StandardButton press) {
+void whenShown(QDialog& dialog, std::function<void()> whileOpen,
+               QDialogButtonBox::StandardButton press) {
     QTimer::singleShot(0, &dialog, [&dialog, whileOpen, press] {
         QTRY_VERIFY(dialog.isVisible());
         whileOpen();
@@ -28,7 +29,7 @@ void whenShown(QDialog& dialog, std::function<void()> whileOpen, QDialogButtonBo
     });
 }
 
-QStringList editorText(InputNamesDialog& dialog) {
+QStringList editorText(korv::InputNamesDialog& dialog) {
     return dialog.editor()->toPlainText().split(QLatin1Char('\n'));
 }
 
@@ -48,25 +49,30 @@ private slots:
 };
 
 void ListDialogsTest::typedTextIsLowerCasedAndCounted() {
-    InputNamesDialog dialog;
+    korv::InputNamesDialog dialog;
     std::vector<std::string> lines;
     QVERIFY(!dialog.validateAction()->isEnabled());
-    whenShown(dialog, [&] {
-        QTest::keyClicks(dialog.editor(), QStringLiteral("Example.COM"));
-        QTest::keyClick(dialog.editor(), Qt::Key_Return);
-        QTest::keyClick(dialog.editor(), Qt::Key_Return);
-        QTest::keyClicks(dialog.editor(), QStringLiteral("NoDot"));
-        QCOMPARE(dialog.counterText(), QStringLiteral("Domains: 3"));
-        QVERIFY(dialog.validateAction()->isEnabled());
-    }, QDialogButtonBox::Ok);
+    whenShown(
+        dialog,
+        [&] {
+            QTest::keyClicks(dialog.editor(), QStringLiteral("Example.COM"));
+            QTest::keyClick(dialog.editor(), Qt::Key_Return);
+            QTest::keyClick(dialog.editor(), Qt::Key_Return);
+            QTest::keyClicks(dialog.editor(), QStringLiteral("NoDot"));
+            QCOMPARE(dialog.counterText(), QStringLiteral("Domains: 3"));
+            QVERIFY(dialog.validateAction()->isEnabled());
+        },
+        QDialogButtonBox::Ok);
     QVERIFY(dialog.InputDomainsList(lines));
     QCOMPARE(lines, (std::vector<std::string>{"example.com", "", "nodot"}));
 }
 
 void ListDialogsTest::validationKeepsParsedNamesNormalised() {
-    InputNamesDialog dialog;
-    std::vector<std::string> lines{"Example.COM", "", "word", "http://www.Site.Net/path", "example.com"};
-    whenShown(dialog, [&] { dialog.validateAction()->trigger(); }, QDialogButtonBox::Ok);
+    korv::InputNamesDialog dialog;
+    std::vector<std::string> lines{"Example.COM", "", "word", "http://www.Site.Net/path",
+                                   "example.com"};
+    whenShown(
+        dialog, [&] { dialog.validateAction()->trigger(); }, QDialogButtonBox::Ok);
     QVERIFY(dialog.InputDomainsList(lines));
     // Duplicates stay; what does not parse goes.
     QCOMPARE(lines, (std::vector<std::string>{"example.com", "site.net", "example.com"}));
@@ -76,34 +82,39 @@ void ListDialogsTest::openAppendsAndDuplicatesGoInFirstSeenOrder() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("names.txt"));
     std::ofstream(path.toStdString(), std::ios::binary) << "b.com\r\na.com\nB.COM\r";
-    InputNamesDialog dialog;
+    korv::InputNamesDialog dialog;
     std::vector<std::string> lines;
     QAction* dedupe = nullptr;
     for (QAction* action : dialog.findChildren<QAction*>())
         if (action->text() == QStringLiteral("Delete dublicates")) dedupe = action;
     QVERIFY(dedupe);
-    whenShown(dialog, [&] {
-        dialog.editor()->setLowerText(QStringLiteral("x.org"));
-        dialog.appendFile(path);
-        dialog.appendFile(path);
-        QCOMPARE(dialog.counterText(), QStringLiteral("Domains: 7"));
-        dedupe->trigger();
-        QCOMPARE(editorText(dialog), (QStringList{QStringLiteral("x.org"), QStringLiteral("b.com"),
-                                                  QStringLiteral("a.com")}));
-        const QString saved = folder.filePath(QStringLiteral("saved.txt"));
-        dialog.saveToFile(saved);
-        QFile file(saved);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("x.org\r\nb.com\r\na.com\r\n"));
-    }, QDialogButtonBox::Ok);
+    whenShown(
+        dialog,
+        [&] {
+            dialog.editor()->setLowerText(QStringLiteral("x.org"));
+            dialog.appendFile(path);
+            dialog.appendFile(path);
+            QCOMPARE(dialog.counterText(), QStringLiteral("Domains: 7"));
+            dedupe->trigger();
+            QCOMPARE(editorText(dialog),
+                     (QStringList{QStringLiteral("x.org"), QStringLiteral("b.com"),
+                                  QStringLiteral("a.com")}));
+            const QString saved = folder.filePath(QStringLiteral("saved.txt"));
+            dialog.saveToFile(saved);
+            QFile file(saved);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("x.org\r\nb.com\r\na.com\r\n"));
+        },
+        QDialogButtonBox::Ok);
     QVERIFY(dialog.InputDomainsList(lines));
 }
 
 void ListDialogsTest::cancelLeavesTheLines() {
-    InputNamesDialog dialog;
+    korv::InputNamesDialog dialog;
     std::vector<std::string> lines{"keep.com"};
-    whenShown(dialog, [&] { QTest::keyClicks(dialog.editor(), QStringLiteral("other")); },
-              QDialogButtonBox::Cancel);
+    whenShown(
+        dialog, [&] { QTest::keyClicks(dialog.editor(), QStringLiteral("other")); },
+        QDialogButtonBox::Cancel);
     QVERIFY(!dialog.InputDomainsList(lines));
     QCOMPARE(lines, std::vector<std::string>{"keep.com"});
 }
@@ -125,33 +136,41 @@ void ListDialogsTest::exportDialogOpensOnStoredValues() {
     QFETCH(int, delimiterItem);
     QFETCH(int, checkedCount);
     QStringList captions;
-    for (int i = 0; i < 40; ++i) captions << QStringLiteral("Column %1").arg(i);
-    ExportOptionsDialog dialog(captions);
+    for (int i = 0; i < 40; ++i)
+        captions << QStringLiteral("Column %1").arg(i);
+    korv::ExportOptionsDialog dialog(captions);
     korv::TSaveDomainListOptions options;
     options.Fields = korv::FieldsFromMask(fieldsMask);
     options.FieldDelimiter = delimiter.toStdString();
-    whenShown(dialog, [&] {
-        QCOMPARE(dialog.delimiterCombo()->currentIndex(), delimiterItem);
-        int checked = 0;
-        for (int i = 0; i < dialog.columnList()->count(); ++i)
-            checked += dialog.columnList()->item(i)->checkState() == Qt::Checked;
-        QCOMPARE(checked, checkedCount);
-        QCOMPARE(dialog.columnList()->item(32)->checkState(), Qt::Unchecked);
-    }, QDialogButtonBox::Cancel);
+    whenShown(
+        dialog,
+        [&] {
+            QCOMPARE(dialog.delimiterCombo()->currentIndex(), delimiterItem);
+            int checked = 0;
+            for (int i = 0; i < dialog.columnList()->count(); ++i)
+                checked += dialog.columnList()->item(i)->checkState() == Qt::Checked;
+            QCOMPARE(checked, checkedCount);
+            QCOMPARE(dialog.columnList()->item(32)->checkState(), Qt::Unchecked);
+        },
+        QDialogButtonBox::Cancel);
     QVERIFY(!dialog.EditSaveDomainListOptions(options));
 }
 
 void ListDialogsTest::exportDialogStoresWhatItShowsOnOk() {
-    ExportOptionsDialog dialog({QStringLiteral("Domain"), QStringLiteral("Zone"), QStringLiteral("Group")});
+    korv::ExportOptionsDialog dialog(
+        {QStringLiteral("Domain"), QStringLiteral("Zone"), QStringLiteral("Group")});
     korv::TSaveDomainListOptions options;
-    whenShown(dialog, [&] {
-        dialog.prefixEdit()->setText(QString());
-        dialog.endEdit()->setText(QStringLiteral("/"));
-        dialog.delimiterCombo()->setCurrentIndex(2);
-        dialog.quoteCombo()->setEditText(QStringLiteral("\""));
-        dialog.columnList()->item(1)->setCheckState(Qt::Unchecked);
-        dialog.onlySelectedCheck()->setChecked(true);
-    }, QDialogButtonBox::Ok);
+    whenShown(
+        dialog,
+        [&] {
+            dialog.prefixEdit()->setText(QString());
+            dialog.endEdit()->setText(QStringLiteral("/"));
+            dialog.delimiterCombo()->setCurrentIndex(2);
+            dialog.quoteCombo()->setEditText(QStringLiteral("\""));
+            dialog.columnList()->item(1)->setCheckState(Qt::Unchecked);
+            dialog.onlySelectedCheck()->setChecked(true);
+        },
+        QDialogButtonBox::Ok);
     QVERIFY(dialog.EditSaveDomainListOptions(options));
     QCOMPARE(options.Prefix, std::string());
     QCOMPARE(options.DomainEnd, std::string("/"));
@@ -163,10 +182,11 @@ void ListDialogsTest::exportDialogStoresWhatItShowsOnOk() {
 }
 
 void ListDialogsTest::exportDialogCancelKeepsOptions() {
-    ExportOptionsDialog dialog({QStringLiteral("Domain")});
+    korv::ExportOptionsDialog dialog({QStringLiteral("Domain")});
     korv::TSaveDomainListOptions options;
-    whenShown(dialog, [&] { dialog.prefixEdit()->setText(QStringLiteral("ftp.")); },
-              QDialogButtonBox::Cancel);
+    whenShown(
+        dialog, [&] { dialog.prefixEdit()->setText(QStringLiteral("ftp.")); },
+        QDialogButtonBox::Cancel);
     QVERIFY(!dialog.EditSaveDomainListOptions(options));
     QCOMPARE(options.Prefix, std::string("www."));
 }

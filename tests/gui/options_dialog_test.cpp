@@ -25,10 +25,11 @@ struct Fixture {
     korv::TScanManager manager{dispatcher, korv::BuiltInSources()};
     korv::TDomainItems& list = manager.NewList();
     korv::TOptionsRec options;
-    OptionsDialog dialog;
+    korv::OptionsDialog dialog;
 
     // Opens the dialog, runs `whileOpen`, then presses `press`; returns ExecuteOptions.
-    bool run(bool readOnly, std::function<void()> whileOpen, QDialogButtonBox::StandardButton press) {
+    bool run(bool readOnly, std::function<void()> whileOpen,
+             QDialogButtonBox::StandardButton press) {
         QTimer::singleShot(0, &dialog, [this, whileOpen, press] {
             QTRY_VERIFY(dialog.isVisible());
             whileOpen();
@@ -36,8 +37,8 @@ struct Fixture {
         });
         return dialog.ExecuteOptions(list, options, manager, readOnly);
     }
-    CommonSourceOptionsFrame* frame() const {
-        return qobject_cast<CommonSourceOptionsFrame*>(dialog.frames().at(0));
+    korv::CommonSourceOptionsFrame* frame() const {
+        return qobject_cast<korv::CommonSourceOptionsFrame*>(dialog.frames().at(0));
     }
 };
 
@@ -61,15 +62,18 @@ void OptionsDialogTest::okTakesEveryValueOver() {
     whois.Www = true;
     whois.SetTurnOff(true);
     f.list.SetGroupNames({"Old"});
-    QVERIFY(f.run(false, [&] {
-        QVERIFY(f.frame()->isVisible());
-        QVERIFY(f.frame()->wwwCheck()->isHidden());
-        QCOMPARE(f.frame()->timeOutSpin()->value(), 6);
-        QVERIFY(!f.dialog.sourceList()->isEnabled());
-        f.dialog.threadsSpin()->setValue(42);
-        f.dialog.openFileOnRunCheck()->setChecked(true);
-        f.dialog.groupsEdit()->setPlainText(QStringLiteral("Mine\nWatch\n"));
-    }, QDialogButtonBox::Ok));
+    QVERIFY(f.run(
+        false,
+        [&] {
+            QVERIFY(f.frame()->isVisible());
+            QVERIFY(f.frame()->wwwCheck()->isHidden());
+            QCOMPARE(f.frame()->timeOutSpin()->value(), 6);
+            QVERIFY(!f.dialog.sourceList()->isEnabled());
+            f.dialog.threadsSpin()->setValue(42);
+            f.dialog.openFileOnRunCheck()->setChecked(true);
+            f.dialog.groupsEdit()->setPlainText(QStringLiteral("Mine\nWatch\n"));
+        },
+        QDialogButtonBox::Ok));
     QCOMPARE(whois.TimeOut.load(), 6000);
     QVERIFY(!whois.Www); // the whois source has no www option
     QVERIFY(!whois.TurnOff());
@@ -83,14 +87,17 @@ void OptionsDialogTest::okTakesEveryValueOver() {
 void OptionsDialogTest::readOnlyShowsOnlyOkAndChangesNothing() {
     Fixture f;
     f.manager.MaxThreads = 120;
-    QVERIFY(!f.run(true, [&] {
-        QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Options (Only Read)"));
-        QVERIFY(f.dialog.buttons()->button(QDialogButtonBox::Cancel)->isHidden());
-        QVERIFY(!f.dialog.threadsSpin()->isEnabled());
-        QVERIFY(f.dialog.groupsEdit()->isReadOnly());
-        f.dialog.threadsSpin()->setValue(7);
-        f.dialog.openFileOnRunCheck()->setChecked(true);
-    }, QDialogButtonBox::Ok));
+    QVERIFY(!f.run(
+        true,
+        [&] {
+            QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Options (Only Read)"));
+            QVERIFY(f.dialog.buttons()->button(QDialogButtonBox::Cancel)->isHidden());
+            QVERIFY(!f.dialog.threadsSpin()->isEnabled());
+            QVERIFY(f.dialog.groupsEdit()->isReadOnly());
+            f.dialog.threadsSpin()->setValue(7);
+            f.dialog.openFileOnRunCheck()->setChecked(true);
+        },
+        QDialogButtonBox::Ok));
     QCOMPARE(f.manager.MaxThreads, 120);
     QVERIFY(!f.options.OpenFileOnRun);
 }
@@ -98,26 +105,34 @@ void OptionsDialogTest::readOnlyShowsOnlyOkAndChangesNothing() {
 void OptionsDialogTest::cancelThenReopenShowsStoredValues() {
     Fixture f;
     f.manager.Source(0).TimeOut = 5000;
-    QVERIFY(!f.run(false, [&] { f.frame()->timeOutSpin()->setValue(20); }, QDialogButtonBox::Cancel));
+    QVERIFY(!f.run(
+        false, [&] { f.frame()->timeOutSpin()->setValue(20); }, QDialogButtonBox::Cancel));
     QCOMPARE(f.manager.Source(0).TimeOut.load(), 5000);
-    QVERIFY(!f.run(false, [&] {
-        QCOMPARE(f.frame()->timeOutSpin()->value(), 5);
-        QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Options"));
-        int visible = 0;
-        for (SourceOptionsFrame* frame : f.dialog.frames()) visible += frame->isVisible();
-        QCOMPARE(visible, 1);
-        QCOMPARE(f.dialog.findChildren<SourceOptionsFrame*>().size(), qsizetype(1));
-    }, QDialogButtonBox::Cancel));
+    QVERIFY(!f.run(
+        false,
+        [&] {
+            QCOMPARE(f.frame()->timeOutSpin()->value(), 5);
+            QCOMPARE(f.dialog.windowTitle(), QStringLiteral("Options"));
+            int visible = 0;
+            for (korv::SourceOptionsFrame* frame : f.dialog.frames())
+                visible += frame->isVisible();
+            QCOMPARE(visible, 1);
+            QCOMPARE(f.dialog.findChildren<korv::SourceOptionsFrame*>().size(), qsizetype(1));
+        },
+        QDialogButtonBox::Cancel));
 }
 
 void OptionsDialogTest::outOfRangeValuesShowAtTheLimits() {
     Fixture f;
     f.manager.MaxThreads = 900;
     f.manager.Source(0).TimeOut = 45000;
-    QVERIFY(f.run(false, [&] {
-        QCOMPARE(f.dialog.threadsSpin()->value(), 500);
-        QCOMPARE(f.frame()->timeOutSpin()->value(), 30);
-    }, QDialogButtonBox::Ok));
+    QVERIFY(f.run(
+        false,
+        [&] {
+            QCOMPARE(f.dialog.threadsSpin()->value(), 500);
+            QCOMPARE(f.frame()->timeOutSpin()->value(), 30);
+        },
+        QDialogButtonBox::Ok));
     QCOMPARE(f.manager.MaxThreads, 500);
     QCOMPARE(f.manager.Source(0).TimeOut.load(), 30000);
 }
@@ -126,30 +141,36 @@ void OptionsDialogTest::defaultGroupsSaveAndLoad() {
     QTemporaryDir folder;
     Fixture f;
     f.dialog.setGroupFilePath(folder.filePath(QStringLiteral("groups.dat")).toStdString());
-    QVERIFY(!f.run(false, [&] {
-        f.dialog.groupsEdit()->setPlainText(QStringLiteral("Kept"));
-        f.dialog.loadDefaultGroups(); // no file yet: nothing changes
-        QCOMPARE(f.dialog.groupsEdit()->toPlainText(), QStringLiteral("Kept"));
-        f.dialog.groupsEdit()->setPlainText(QStringLiteral("One\nTwo"));
-        f.dialog.saveDefaultGroups();
-        f.dialog.groupsEdit()->setPlainText(QStringLiteral("Other"));
-        f.dialog.loadDefaultGroups();
-        QCOMPARE(f.dialog.groupsEdit()->toPlainText(), QStringLiteral("One\nTwo"));
-    }, QDialogButtonBox::Cancel));
+    QVERIFY(!f.run(
+        false,
+        [&] {
+            f.dialog.groupsEdit()->setPlainText(QStringLiteral("Kept"));
+            f.dialog.loadDefaultGroups(); // no file yet: nothing changes
+            QCOMPARE(f.dialog.groupsEdit()->toPlainText(), QStringLiteral("Kept"));
+            f.dialog.groupsEdit()->setPlainText(QStringLiteral("One\nTwo"));
+            f.dialog.saveDefaultGroups();
+            f.dialog.groupsEdit()->setPlainText(QStringLiteral("Other"));
+            f.dialog.loadDefaultGroups();
+            QCOMPARE(f.dialog.groupsEdit()->toPlainText(), QStringLiteral("One\nTwo"));
+        },
+        QDialogButtonBox::Cancel));
     QVERIFY(f.list.GroupNames().empty()); // the memo only; Cancel stores nothing
 }
 
 void OptionsDialogTest::tabGoesThroughTheSourceFrameBeforeTheThreadCount() {
     Fixture f;
-    f.run(false, [&] {
-        // From the source list on, the frame's time-out comes before the thread count.
-        QWidget* next = f.dialog.sourceList();
-        do
-            next = next->nextInFocusChain();
-        while (next != f.dialog.threadsSpin() && next != f.frame()->timeOutSpin() &&
-               next != f.dialog.sourceList());
-        QCOMPARE(next, static_cast<QWidget*>(f.frame()->timeOutSpin()));
-    }, QDialogButtonBox::Cancel);
+    f.run(
+        false,
+        [&] {
+            // From the source list on, the frame's time-out comes before the thread count.
+            QWidget* next = f.dialog.sourceList();
+            do
+                next = next->nextInFocusChain();
+            while (next != f.dialog.threadsSpin() && next != f.frame()->timeOutSpin() &&
+                   next != f.dialog.sourceList());
+            QCOMPARE(next, static_cast<QWidget*>(f.frame()->timeOutSpin()));
+        },
+        QDialogButtonBox::Cancel);
 }
 
 QTEST_MAIN(OptionsDialogTest)

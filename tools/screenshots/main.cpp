@@ -15,12 +15,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/options.h"
 #include "dialogs/columns_dialog.h"
 #include "dialogs/domain_card.h"
 #include "dialogs/export_options_dialog.h"
 #include "dialogs/input_names_dialog.h"
 #include "dialogs/options_dialog.h"
-#include "app/options.h"
 #include "engine/scan_manager.h"
 #include "list/domain_list_model.h"
 #include "list/domain_report_view.h"
@@ -77,8 +77,9 @@ QRect withMenus(const QWidget& window, std::initializer_list<const QMenu*> menus
 
 // One selected row, so that the commands on the selection show enabled.
 void selectSecondRow(korv::TFrmMain& window) {
-    window.ReportView()->selectionModel()->select(
-        window.Model().index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    window.ReportView()->selectionModel()->select(window.Model().index(1, 0),
+                                                  QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
     window.UpdateActions();
 }
 
@@ -113,7 +114,8 @@ bool savePopupMenu(korv::TFrmMain& window) {
     QAbstractItemView* view = window.ReportView();
     selectSecondRow(window);
     QMenu* popup = window.ListPopupMenu();
-    popup->popup(view->viewport()->mapToGlobal(view->visualRect(window.Model().index(1, 0)).center()));
+    popup->popup(
+        view->viewport()->mapToGlobal(view->visualRect(window.Model().index(1, 0)).center()));
     const bool ok = saveScreen(withMenus(window, {popup}), QStringLiteral("menu-list-popup.png"));
     popup->hide();
     view->clearSelection();
@@ -164,10 +166,10 @@ int main(int argc, char** argv) {
     ok = saveDialog(about, QStringLiteral("about.png")) && ok;
 
     korv::TDomainItems& list = window.List();
-    DomainCard card(list, window.Manager(), 0, false, &window);
+    korv::DomainCard card(list, window.Manager(), 0, false, &window);
     ok = saveDialog(card, QStringLiteral("domain-card.png")) && ok;
 
-    OptionsDialog optionsDialog(&window);
+    korv::OptionsDialog optionsDialog(&window);
     korv::TOptionsRec record = window.Options();
     QTimer::singleShot(0, [&] {
         settle();
@@ -177,8 +179,9 @@ int main(int argc, char** argv) {
     optionsDialog.ExecuteOptions(list, record, window.Manager(), false);
 
     QStringList captions;
-    for (const auto& column : list.ColumnTable()) captions << QString::fromStdString(korv::ShownCaption(column));
-    ExportOptionsDialog exportDialog(captions, &window);
+    for (const auto& column : list.ColumnTable())
+        captions << QString::fromStdString(korv::ShownCaption(column));
+    korv::ExportOptionsDialog exportDialog(captions, &window);
     korv::TSaveDomainListOptions exportOptions;
     QTimer::singleShot(0, [&] {
         ok = save(exportDialog, QStringLiteral("export-options.png")) && ok;
@@ -186,7 +189,7 @@ int main(int argc, char** argv) {
     });
     exportDialog.EditSaveDomainListOptions(exportOptions);
 
-    InputNamesDialog input(&window);
+    korv::InputNamesDialog input(&window);
     std::vector<std::string> lines{"example.com", "пример.рф", "northwind-trading.com"};
     QTimer::singleShot(0, [&] {
         ok = save(input, QStringLiteral("input-names.png")) && ok;
@@ -194,7 +197,7 @@ int main(int argc, char** argv) {
     });
     input.InputDomainsList(lines);
 
-    ColumnsDialog columns(&window);
+    korv::ColumnsDialog columns(&window);
     korv::TDomainColTable table = list.ColumnTable();
     QTimer::singleShot(0, [&] {
         ok = save(columns, QStringLiteral("columns.png")) && ok;

@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+namespace korv {
+
 ColumnsDialog::ColumnsDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Show columns"));
     list_ = new QListWidget(this);
@@ -16,9 +18,9 @@ ColumnsDialog::ColumnsDialog(QWidget* parent) : QDialog(parent) {
     resize(280, 360);
 }
 
-bool ColumnsDialog::ExecuteColumns(korv::TDomainColTable& columns) {
+bool ColumnsDialog::ExecuteColumns(TDomainColTable& columns) {
     list_->clear();
-    for (const korv::TDomainColProperties& column : columns) {
+    for (const TDomainColProperties& column : columns) {
         auto* item = new QListWidgetItem(QString::fromStdString(ShownCaption(column)), list_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(column.Visible ? Qt::Checked : Qt::Unchecked);
@@ -30,3 +32,5 @@ bool ColumnsDialog::ExecuteColumns(korv::TDomainColTable& columns) {
         columns[size_t(i)].Visible = list_->item(i)->checkState() == Qt::Checked;
     return true;
 }
+
+} // namespace korv

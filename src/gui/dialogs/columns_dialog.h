@@ -8,16 +8,20 @@
 
 class QListWidget;
 
+namespace korv {
+
 class ColumnsDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ColumnsDialog(QWidget* parent = nullptr);
 
     // Shows the table's columns checked by their Visible flag; on OK takes the checks over.
-    bool ExecuteColumns(korv::TDomainColTable& columns);
+    bool ExecuteColumns(TDomainColTable& columns);
 
     QListWidget* columnList() const { return list_; }
 
 private:
     QListWidget* list_ = nullptr;
 };
+
+} // namespace korv

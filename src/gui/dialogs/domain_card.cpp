@@ -12,6 +12,8 @@
 #include "model/domain_name.h"
 #include "model/zones.h"
 
+namespace korv {
+
 namespace {
 
 QString fromUtf8(const std::string& text) {
@@ -20,8 +22,7 @@ QString fromUtf8(const std::string& text) {
 
 } // namespace
 
-std::string CardInformationText(const korv::TDomainItems& list, const korv::TScanManager& manager,
-                                int row) {
+std::string CardInformationText(const TDomainItems& list, const TScanManager& manager, int row) {
     const std::string name = list.FullName(row);
     std::string text = name;
     if (!name.empty() && (static_cast<unsigned char>(name[0]) & 0x80))
@@ -29,11 +30,11 @@ std::string CardInformationText(const korv::TDomainItems& list, const korv::TSca
     text += "\r\n";
     const int sources = std::min(manager.SourceCount(), list.SourceCount());
     for (int s = 0; s < sources; ++s) {
-        const korv::TKorvScanner& source = manager.Source(s);
+        const TKorvScanner& source = manager.Source(s);
         text += "       " + source.Name + "\r\n";
         const std::vector<int>& fields = list.SourceFieldColumns(s);
         for (int field : fields) {
-            const korv::TDomainFieldsDefinition& def = list.Fields().Item(field);
+            const TDomainFieldsDefinition& def = list.Fields().Item(field);
             if (!def.Visible) continue;
             text += ShownCaption(def) + ": " + list.DisplayText(row, field) + "\r\n";
         }
@@ -42,8 +43,8 @@ std::string CardInformationText(const korv::TDomainItems& list, const korv::TSca
     return text;
 }
 
-DomainCard::DomainCard(korv::TDomainItems& list, const korv::TScanManager& manager, int row,
-                       bool readOnly, QWidget* parent)
+DomainCard::DomainCard(TDomainItems& list, const TScanManager& manager, int row, bool readOnly,
+                       QWidget* parent)
     : QDialog(parent), list_(list), row_(row), readOnly_(readOnly) {
     name_ = new QLineEdit(this);
     group_ = new QComboBox(this);
@@ -72,45 +73,47 @@ DomainCard::DomainCard(korv::TDomainItems& list, const korv::TScanManager& manag
     fill(manager);
 }
 
-bool DomainCard::ExecuteDomainCard(korv::TDomainItems& list, const korv::TScanManager& manager,
-                                   int row, bool readOnly, QWidget* parent) {
+bool DomainCard::ExecuteDomainCard(TDomainItems& list, const TScanManager& manager, int row,
+                                   bool readOnly, QWidget* parent) {
     DomainCard card(list, manager, row, readOnly, parent);
     if (card.exec() != QDialog::Accepted) return false;
     if (!readOnly) card.storeChanges();
     return true;
 }
 
-void DomainCard::fill(const korv::TScanManager& manager) {
+void DomainCard::fill(const TScanManager& manager) {
     name_->setReadOnly(readOnly_);
     group_->setEnabled(!readOnly_);
     const QString fullName = fromUtf8(list_.FullName(row_));
     name_->setText(fullName);
     setWindowTitle(tr("Domain/Site information") + QLatin1Char(' ') + fullName);
 
-    for (const std::string& group : list_.GroupNames()) group_->addItem(fromUtf8(group));
-    const int groupIndex = list_.GetInt(row_, korv::TDomainItems::kGroupField);
+    for (const std::string& group : list_.GroupNames())
+        group_->addItem(fromUtf8(group));
+    const int groupIndex = list_.GetInt(row_, TDomainItems::kGroupField);
     // A selection-only box cannot show a number outside its list; the placeholder can.
     group_->setCurrentIndex(groupIndex < group_->count() ? groupIndex : -1);
     if (groupIndex >= group_->count()) group_->setPlaceholderText(QString::number(groupIndex));
 
-    note_->setText(fromUtf8(list_.GetString(row_, korv::TDomainItems::kNoteField)));
+    note_->setText(fromUtf8(list_.GetString(row_, TDomainItems::kNoteField)));
     information_->setPlainText(fromUtf8(CardInformationText(list_, manager, row_)));
 }
 
 void DomainCard::storeChanges() {
     if (group_->currentIndex() >= 0)
-        list_.SetInt(row_, korv::TDomainItems::kGroupField, group_->currentIndex());
+        list_.SetInt(row_, TDomainItems::kGroupField, group_->currentIndex());
     if (nameChanged_) {
-        korv::TDomainName parsed;
+        TDomainName parsed;
         std::string zoneText;
-        korv::SplitDomainName(name_->text().toStdString(), parsed, zoneText);
-        const korv::TDomainZone zone = korv::ZoneIndex(zoneText);
+        SplitDomainName(name_->text().toStdString(), parsed, zoneText);
+        const TDomainZone zone = ZoneIndex(zoneText);
         // A name in a zone we do not know is dropped silently; the rest still counts.
-        if (zone != korv::dzUnknown) {
-            list_.SetString(row_, korv::TDomainItems::kNameField, parsed.Name);
-            list_.SetInt(row_, korv::TDomainItems::kZoneField, int(zone));
+        if (zone != dzUnknown) {
+            list_.SetString(row_, TDomainItems::kNameField, parsed.Name);
+            list_.SetInt(row_, TDomainItems::kZoneField, int(zone));
         }
     }
-    if (noteChanged_)
-        list_.SetString(row_, korv::TDomainItems::kNoteField, note_->text().toStdString());
+    if (noteChanged_) list_.SetString(row_, TDomainItems::kNoteField, note_->text().toStdString());
 }
+
+} // namespace korv

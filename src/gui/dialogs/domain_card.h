@@ -5,30 +5,29 @@
 #include <QDialog>
 #include <string>
 
-namespace korv {
-class TDomainItems;
-class TScanManager;
-} // namespace korv
-
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace korv {
+
+class TDomainItems;
+class TScanManager;
+
 // The card's information text: the full name (with its ACE form for an international
 // name), then per source seven blanks, its name, its visible fields as
 // "caption: value" and a line of 22 underscores. CR LF ends every line.
-std::string CardInformationText(const korv::TDomainItems& list, const korv::TScanManager& manager,
-                                int row);
+std::string CardInformationText(const TDomainItems& list, const TScanManager& manager, int row);
 
 class DomainCard : public QDialog {
     Q_OBJECT
 public:
-    DomainCard(korv::TDomainItems& list, const korv::TScanManager& manager, int row, bool readOnly,
+    DomainCard(TDomainItems& list, const TScanManager& manager, int row, bool readOnly,
                QWidget* parent = nullptr);
 
     // True when closed with OK (also read-only, where nothing is stored).
-    static bool ExecuteDomainCard(korv::TDomainItems& list, const korv::TScanManager& manager,
-                                  int row, bool readOnly, QWidget* parent = nullptr);
+    static bool ExecuteDomainCard(TDomainItems& list, const TScanManager& manager, int row,
+                                  bool readOnly, QWidget* parent = nullptr);
 
     QLineEdit* nameEdit() const { return name_; }
     QComboBox* groupCombo() const { return group_; }
@@ -36,10 +35,10 @@ public:
     QPlainTextEdit* informationView() const { return information_; }
 
 private:
-    void fill(const korv::TScanManager& manager);
+    void fill(const TScanManager& manager);
     void storeChanges();
 
-    korv::TDomainItems& list_;
+    TDomainItems& list_;
     int row_;
     bool readOnly_;
     bool nameChanged_ = false;
@@ -49,3 +48,5 @@ private:
     QLineEdit* note_ = nullptr;
     QPlainTextEdit* information_ = nullptr;
 };
+
+} // namespace korv

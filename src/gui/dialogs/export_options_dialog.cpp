@@ -11,11 +11,13 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+namespace korv {
+
 namespace {
 
-// The delimiter list's items, in the order of korv::DelimiterItem.
-constexpr korv::DelimiterItem kDelimiterItems[] = {
-    korv::DelimiterItem::Semicolon, korv::DelimiterItem::Comma, korv::DelimiterItem::Tab};
+// The delimiter list's items, in the order of DelimiterItem.
+constexpr DelimiterItem kDelimiterItems[] = {DelimiterItem::Semicolon, DelimiterItem::Comma,
+                                             DelimiterItem::Tab};
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -70,7 +72,7 @@ ExportOptionsDialog::ExportOptionsDialog(const QStringList& columnCaptions, QWid
     layout->addWidget(buttons);
 }
 
-bool ExportOptionsDialog::EditSaveDomainListOptions(korv::TSaveDomainListOptions& options) {
+bool ExportOptionsDialog::EditSaveDomainListOptions(TSaveDomainListOptions& options) {
     load(options);
     prefix_->setFocus();
     if (exec() != QDialog::Accepted) return false;
@@ -78,10 +80,10 @@ bool ExportOptionsDialog::EditSaveDomainListOptions(korv::TSaveDomainListOptions
     return true;
 }
 
-void ExportOptionsDialog::load(const korv::TSaveDomainListOptions& options) {
+void ExportOptionsDialog::load(const TSaveDomainListOptions& options) {
     prefix_->setText(fromUtf8(options.Prefix));
     end_->setText(fromUtf8(options.DomainEnd));
-    delimiter_->setCurrentIndex(int(korv::DelimiterItemOf(options.FieldDelimiter)));
+    delimiter_->setCurrentIndex(int(DelimiterItemOf(options.FieldDelimiter)));
     quote_->setEditText(fromUtf8(options.TextQuote));
     for (int i = 0; i < columns_->count(); ++i) {
         const bool checked = size_t(i) < options.Fields.size() && options.Fields.test(size_t(i));
@@ -90,7 +92,7 @@ void ExportOptionsDialog::load(const korv::TSaveDomainListOptions& options) {
     onlySelected_->setChecked(options.OnlySelected);
 }
 
-void ExportOptionsDialog::store(korv::TSaveDomainListOptions& options) const {
+void ExportOptionsDialog::store(TSaveDomainListOptions& options) const {
     options.Prefix = prefix_->text().toStdString();
     options.DomainEnd = end_->text().toStdString();
     options.TextQuote = quote_->currentText().toStdString();
@@ -99,5 +101,7 @@ void ExportOptionsDialog::store(korv::TSaveDomainListOptions& options) const {
         if (columns_->item(i)->checkState() == Qt::Checked) options.Fields.set(size_t(i));
     options.OnlySelected = onlySelected_->isChecked();
     const int item = std::max(0, delimiter_->currentIndex());
-    options.FieldDelimiter = std::string(korv::DelimiterText(kDelimiterItems[item]));
+    options.FieldDelimiter = std::string(DelimiterText(kDelimiterItems[item]));
 }
+
+} // namespace korv

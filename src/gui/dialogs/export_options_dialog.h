@@ -12,13 +12,15 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 
+namespace korv {
+
 class ExportOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     ExportOptionsDialog(const QStringList& columnCaptions, QWidget* parent = nullptr);
 
     // Shows the dialog on `options`; on OK stores the controls' values into it.
-    bool EditSaveDomainListOptions(korv::TSaveDomainListOptions& options);
+    bool EditSaveDomainListOptions(TSaveDomainListOptions& options);
 
     // The controls, for tests.
     QLineEdit* prefixEdit() const { return prefix_; }
@@ -29,8 +31,8 @@ public:
     QCheckBox* onlySelectedCheck() const { return onlySelected_; }
 
 private:
-    void load(const korv::TSaveDomainListOptions& options);
-    void store(korv::TSaveDomainListOptions& options) const;
+    void load(const TSaveDomainListOptions& options);
+    void store(TSaveDomainListOptions& options) const;
 
     QLineEdit* prefix_ = nullptr;
     QLineEdit* end_ = nullptr;
@@ -39,3 +41,5 @@ private:
     QListWidget* columns_ = nullptr;
     QCheckBox* onlySelected_ = nullptr;
 };
+
+} // namespace korv

@@ -17,6 +17,8 @@
 #include "dialogs/lower_case_edit.h"
 #include "model/list_input.h"
 
+namespace korv {
+
 namespace {
 
 QString fromUtf8(const std::string& text) {
@@ -62,11 +64,11 @@ void InputNamesDialog::buildActions() {
                      &InputNamesDialog::generate);
     generate_->setEnabled(false);
     validate_ = make(tr("Validate list"), QStyle::SP_DialogApplyButton,
-                     [this] { applyToLines(&korv::ValidateDomainLines); });
-    sortAlpha_ = make(tr("Alpha sort"), QStyle::SP_ArrowDown,
-                      [this] { applyToLines(&korv::SortLinesAlpha); });
+                     [this] { applyToLines(&ValidateDomainLines); });
+    sortAlpha_ =
+        make(tr("Alpha sort"), QStyle::SP_ArrowDown, [this] { applyToLines(&SortLinesAlpha); });
     deleteDuplicates_ = make(tr("Delete dublicates"), QStyle::SP_DialogDiscardButton,
-                             [this] { applyToLines(&korv::DeleteDuplicateLines); });
+                             [this] { applyToLines(&DeleteDuplicateLines); });
 }
 
 void InputNamesDialog::buildLayout() {
@@ -126,8 +128,8 @@ QString InputNamesDialog::counterText() const {
 
 void InputNamesDialog::textChanged() {
     validate_->setEnabled(true);
-    const std::string text = korv::LineCounterText(size_t(lineCount(*editor_->document())),
-                                                   tr("Domains: ").toStdString());
+    const std::string text =
+        LineCounterText(size_t(lineCount(*editor_->document())), tr("Domains: ").toStdString());
     counter_->setText(fromUtf8(text));
 }
 
@@ -144,7 +146,8 @@ std::vector<std::string> InputNamesDialog::editorLines() const {
 void InputNamesDialog::setEditorLines(const std::vector<std::string>& lines) {
     QStringList texts;
     texts.reserve(qsizetype(lines.size()));
-    for (const std::string& line : lines) texts << fromUtf8(line);
+    for (const std::string& line : lines)
+        texts << fromUtf8(line);
     editor_->setLowerText(texts.join(QLatin1Char('\n')));
 }
 
@@ -163,7 +166,7 @@ void InputNamesDialog::openFile() {
 void InputNamesDialog::appendFile(const QString& path) {
     std::vector<std::string> lines = editorLines();
     std::string error;
-    if (!korv::AppendLinesFromFile(path.toStdString(), lines, error)) return showFileError(error);
+    if (!AppendLinesFromFile(path.toStdString(), lines, error)) return showFileError(error);
     setEditorLines(lines);
 }
 
@@ -175,18 +178,20 @@ void InputNamesDialog::saveFile() {
 
 void InputNamesDialog::saveToFile(const QString& path) {
     std::string error;
-    if (!korv::SaveLinesToFile(path.toStdString(), editorLines(), error)) showFileError(error);
+    if (!SaveLinesToFile(path.toStdString(), editorLines(), error)) showFileError(error);
 }
 
 void InputNamesDialog::generate() {
     if (!generator_) return;
-    const std::optional<korv::TDomainArray> names = generator_(this);
+    const std::optional<TDomainArray> names = generator_(this);
     if (!names || names->empty()) return;
     std::vector<std::string> lines = editorLines();
-    korv::AppendDomainLines(*names, lines);
+    AppendDomainLines(*names, lines);
     setEditorLines(lines);
 }
 
 void InputNamesDialog::showFileError(const std::string& error) {
     QMessageBox::critical(this, windowTitle(), fromUtf8(error));
 }
+
+} // namespace korv

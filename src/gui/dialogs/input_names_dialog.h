@@ -13,6 +13,9 @@
 
 class QAction;
 class QLabel;
+
+namespace korv {
+
 class LowerCaseEdit;
 
 class InputNamesDialog : public QDialog {
@@ -20,7 +23,7 @@ class InputNamesDialog : public QDialog {
 public:
     // Runs a name generator and returns its names, or nothing when cancelled. Set by the
     // main window; without it the generator command is disabled.
-    using GenerateNames = std::function<std::optional<korv::TDomainArray>(QWidget* parent)>;
+    using GenerateNames = std::function<std::optional<TDomainArray>(QWidget* parent)>;
 
     explicit InputNamesDialog(QWidget* parent = nullptr);
     void setNameGenerator(GenerateNames generator);
@@ -60,3 +63,5 @@ private:
     QAction* deleteDuplicates_ = nullptr;
     GenerateNames generator_;
 };
+
+} // namespace korv

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
+namespace korv {
+
 LowerCaseEdit::LowerCaseEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void LowerCaseEdit::setLowerText(const QString& text) {
@@ -24,3 +26,5 @@ void LowerCaseEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) return;
     insertPlainText(source->text().toLower());
 }
+
+} // namespace korv

@@ -5,6 +5,8 @@
 
 #include <QPlainTextEdit>
 
+namespace korv {
+
 class LowerCaseEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -15,3 +17,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 };
+
+} // namespace korv

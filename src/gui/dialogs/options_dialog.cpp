@@ -21,6 +21,8 @@
 #include "model/domain_items.h"
 #include "settings/ini_file.h"
 
+namespace korv {
+
 namespace {
 
 constexpr const char* kViewSection = "View";
@@ -58,7 +60,7 @@ QWidget* OptionsDialog::buildScanPage() {
     framePanel_->addStretch(1);
 
     threads_ = new QSpinBox(scanPage_);
-    threads_->setRange(korv::kMinMaxThreads, korv::kMaxMaxThreads);
+    threads_->setRange(kMinMaxThreads, kMaxMaxThreads);
     auto* threadsRow = new QHBoxLayout;
     auto* threadsLabel = new QLabel(tr("Maximum number of threads"), scanPage_);
     threadsLabel->setBuddy(threads_);
@@ -104,8 +106,8 @@ QWidget* OptionsDialog::buildFilePage() {
     return page;
 }
 
-bool OptionsDialog::ExecuteOptions(korv::TDomainItems& list, korv::TOptionsRec& options,
-                                   korv::TScanManager& manager, bool readOnly) {
+bool OptionsDialog::ExecuteOptions(TDomainItems& list, TOptionsRec& options, TScanManager& manager,
+                                   bool readOnly) {
     sources_->clear();
     for (int i = 0; i < manager.SourceCount(); ++i)
         sources_->addItem(fromUtf8(manager.Source(i).Caption));
@@ -127,22 +129,24 @@ bool OptionsDialog::ExecuteOptions(korv::TDomainItems& list, korv::TOptionsRec& 
 
 void OptionsDialog::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
-    setWindowTitle(readOnly ? tr("Options") + QStringLiteral(" (") + tr("Only Read") + QLatin1Char(')')
-                            : tr("Options"));
+    setWindowTitle(readOnly
+                       ? tr("Options") + QStringLiteral(" (") + tr("Only Read") + QLatin1Char(')')
+                       : tr("Options"));
     scanPage_->setEnabled(!readOnly);
     groups_->setReadOnly(readOnly);
     buttons_->button(QDialogButtonBox::Cancel)->setVisible(!readOnly);
 }
 
-void OptionsDialog::createFrames(korv::TScanManager& manager) {
+void OptionsDialog::createFrames(TScanManager& manager) {
     destroyFrames();
     const auto& classes = SourceFrameClasses();
     for (int i = 0; i < manager.SourceCount(); ++i) {
-        korv::TKorvScanner& source = manager.Source(i);
+        TKorvScanner& source = manager.Source(i);
         // The check marks show which sources are active; the list itself stays locked.
         sources_->item(i)->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         sources_->item(i)->setCheckState(source.Active ? Qt::Checked : Qt::Unchecked);
-        SourceOptionsFrame* frame = size_t(i) < classes.size() ? classes[size_t(i)](source, this) : nullptr;
+        SourceOptionsFrame* frame =
+            size_t(i) < classes.size() ? classes[size_t(i)](source, this) : nullptr;
         if (frame) {
             frame->LoadFromSource();
             framePanel_->insertWidget(framePanel_->count() - 1, frame);
@@ -169,7 +173,8 @@ void OptionsDialog::placeFramesInTabOrder() {
 }
 
 void OptionsDialog::destroyFrames() {
-    for (SourceOptionsFrame* frame : frames_) delete frame;
+    for (SourceOptionsFrame* frame : frames_)
+        delete frame;
     frames_.clear();
 }
 
@@ -181,11 +186,10 @@ void OptionsDialog::showSourceFrame(int source) {
         frames_[size_t(source)]->show();
 }
 
-void OptionsDialog::takeOver(korv::TDomainItems& list, korv::TOptionsRec& options,
-                             korv::TScanManager& manager) {
+void OptionsDialog::takeOver(TDomainItems& list, TOptionsRec& options, TScanManager& manager) {
     options.OpenFileOnRun = openFileOnRun_->isChecked();
     for (int i = 0; i < manager.SourceCount(); ++i) {
-        korv::TKorvScanner& source = manager.Source(i);
+        TKorvScanner& source = manager.Source(i);
         const bool active = sources_->item(i)->checkState() == Qt::Checked;
         list.SetSourceEnabled(i, active);
         source.Active = active;
@@ -201,7 +205,8 @@ void OptionsDialog::takeOver(korv::TDomainItems& list, korv::TOptionsRec& option
 std::vector<std::string> OptionsDialog::groupLines() const {
     std::vector<std::string> lines;
     if (groups_->document()->isEmpty()) return lines;
-    for (QTextBlock block = groups_->document()->firstBlock(); block.isValid(); block = block.next())
+    for (QTextBlock block = groups_->document()->firstBlock(); block.isValid();
+         block = block.next())
         lines.push_back(block.text().toStdString());
     // A final line break opens no further group.
     if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
@@ -210,19 +215,20 @@ std::vector<std::string> OptionsDialog::groupLines() const {
 
 void OptionsDialog::setGroupLines(const std::vector<std::string>& lines) {
     QStringList texts;
-    for (const std::string& line : lines) texts << fromUtf8(line);
+    for (const std::string& line : lines)
+        texts << fromUtf8(line);
     groups_->setPlainText(texts.join(QLatin1Char('\n')));
 }
 
 void OptionsDialog::saveDefaultGroups() {
     std::string error;
-    if (!korv::SaveGroupFile(groupFilePath_, groupLines(), error)) showError(error);
+    if (!SaveGroupFile(groupFilePath_, groupLines(), error)) showError(error);
 }
 
 void OptionsDialog::loadDefaultGroups() {
     std::vector<std::string> lines = groupLines();
     std::string error;
-    if (!korv::LoadGroupFile(groupFilePath_, lines, error)) return showError(error);
+    if (!LoadGroupFile(groupFilePath_, lines, error)) return showError(error);
     setGroupLines(lines);
 }
 
@@ -230,14 +236,16 @@ void OptionsDialog::showError(const std::string& error) {
     QMessageBox::critical(this, windowTitle(), fromUtf8(error));
 }
 
-void OptionsDialog::LoadFormState(const korv::IniFile& ini) {
+void OptionsDialog::LoadFormState(const IniFile& ini) {
     const std::string geometry = ini.readString(kViewSection, kGeometryKey, "");
     if (!geometry.empty())
         restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
     pages_->setCurrentIndex(int(ini.readInteger(kViewSection, kActivePageKey, 0)));
 }
 
-void OptionsDialog::SaveFormState(korv::IniFile& ini) const {
+void OptionsDialog::SaveFormState(IniFile& ini) const {
     ini.writeString(kViewSection, kGeometryKey, saveGeometry().toBase64().toStdString());
     ini.writeInteger(kViewSection, kActivePageKey, pages_->currentIndex());
 }
+
+} // namespace korv

@@ -6,13 +6,6 @@
 #include <string>
 #include <vector>
 
-namespace korv {
-class IniFile;
-class TDomainItems;
-class TScanManager;
-struct TOptionsRec;
-} // namespace korv
-
 class QCheckBox;
 class QDialogButtonBox;
 class QListWidget;
@@ -20,6 +13,14 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTabWidget;
 class QVBoxLayout;
+
+namespace korv {
+
+class IniFile;
+class TDomainItems;
+class TScanManager;
+struct TOptionsRec;
+
 class SourceOptionsFrame;
 
 class OptionsDialog : public QDialog {
@@ -31,12 +32,12 @@ public:
     void setGroupFilePath(std::string path) { groupFilePath_ = std::move(path); }
 
     // True only when closed with OK and not read-only; only then are values taken over.
-    bool ExecuteOptions(korv::TDomainItems& list, korv::TOptionsRec& options,
-                        korv::TScanManager& manager, bool readOnly);
+    bool ExecuteOptions(TDomainItems& list, TOptionsRec& options, TScanManager& manager,
+                        bool readOnly);
 
     // Position, size and active page, in section "View".
-    void LoadFormState(const korv::IniFile& ini);
-    void SaveFormState(korv::IniFile& ini) const;
+    void LoadFormState(const IniFile& ini);
+    void SaveFormState(IniFile& ini) const;
 
     QTabWidget* pages() const { return pages_; }
     QListWidget* sourceList() const { return sources_; }
@@ -54,11 +55,11 @@ private:
     QWidget* buildGroupsPage();
     QWidget* buildFilePage();
     void setReadOnly(bool readOnly);
-    void createFrames(korv::TScanManager& manager);
+    void createFrames(TScanManager& manager);
     void destroyFrames();
     void placeFramesInTabOrder();
     void showSourceFrame(int source);
-    void takeOver(korv::TDomainItems& list, korv::TOptionsRec& options, korv::TScanManager& manager);
+    void takeOver(TDomainItems& list, TOptionsRec& options, TScanManager& manager);
     std::vector<std::string> groupLines() const;
     void setGroupLines(const std::vector<std::string>& lines);
     void showError(const std::string& error);
@@ -76,3 +77,5 @@ private:
     bool readOnly_ = false;
     std::string groupFilePath_;
 };
+
+} // namespace korv

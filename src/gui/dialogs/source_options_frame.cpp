@@ -7,21 +7,22 @@
 #include "app/options.h"
 #include "engine/korv_scanner.h"
 
+namespace korv {
+
 namespace {
 
 constexpr int kMsPerSecond = 1000;
 
-template <typename Frame>
-SourceOptionsFrame* create(korv::TKorvScanner& source, QWidget* parent) {
+template <typename Frame> SourceOptionsFrame* create(TKorvScanner& source, QWidget* parent) {
     return new Frame(source, parent);
 }
 
 } // namespace
 
-CommonSourceOptionsFrame::CommonSourceOptionsFrame(korv::TKorvScanner& source, QWidget* parent)
+CommonSourceOptionsFrame::CommonSourceOptionsFrame(TKorvScanner& source, QWidget* parent)
     : SourceOptionsFrame(source, parent) {
     timeOut_ = new QSpinBox(this);
-    timeOut_->setRange(korv::kMinTimeOutMs / kMsPerSecond, korv::kMaxTimeOutMs / kMsPerSecond);
+    timeOut_->setRange(kMinTimeOutMs / kMsPerSecond, kMaxTimeOutMs / kMsPerSecond);
     timeOut_->setValue(5);
     www_ = new QCheckBox(tr("Scan with www."), this);
     www_->setToolTip(tr("Scan with www. subdomain"));
@@ -47,3 +48,5 @@ const std::vector<CreateSourceFrame>& SourceFrameClasses() {
     static const std::vector<CreateSourceFrame> classes{&create<CommonSourceOptionsFrame>};
     return classes;
 }
+
+} // namespace korv

@@ -6,29 +6,29 @@
 #include <QWidget>
 #include <vector>
 
-namespace korv {
-class TKorvScanner;
-}
-
 class QCheckBox;
 class QSpinBox;
+
+namespace korv {
+
+class TKorvScanner;
 
 class SourceOptionsFrame : public QWidget {
     Q_OBJECT
 public:
-    SourceOptionsFrame(korv::TKorvScanner& source, QWidget* parent) : QWidget(parent), source_(source) {}
+    SourceOptionsFrame(TKorvScanner& source, QWidget* parent) : QWidget(parent), source_(source) {}
     virtual void LoadFromSource() = 0;
     virtual void SaveToSource() = 0;
 
 protected:
-    korv::TKorvScanner& source_;
+    TKorvScanner& source_;
 };
 
 // The settings every source shares: the response time-out and "Scan with www.".
 class CommonSourceOptionsFrame : public SourceOptionsFrame {
     Q_OBJECT
 public:
-    CommonSourceOptionsFrame(korv::TKorvScanner& source, QWidget* parent);
+    CommonSourceOptionsFrame(TKorvScanner& source, QWidget* parent);
     void LoadFromSource() override;
     void SaveToSource() override;
 
@@ -40,6 +40,8 @@ private:
     QCheckBox* www_ = nullptr;
 };
 
-using CreateSourceFrame = SourceOptionsFrame* (*)(korv::TKorvScanner& source, QWidget* parent);
+using CreateSourceFrame = SourceOptionsFrame* (*)(TKorvScanner& source, QWidget* parent);
 // The frame class of each source, by source number.
 const std::vector<CreateSourceFrame>& SourceFrameClasses();
+
+} // namespace korv

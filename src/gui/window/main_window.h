@@ -27,10 +27,11 @@ class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
-class InputNamesDialog;
-class ExportOptionsDialog;
 
 namespace korv {
+
+class InputNamesDialog;
+class ExportOptionsDialog;
 
 class DomainListModel;
 class InfoBar;
