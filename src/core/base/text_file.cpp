@@ -15,7 +15,9 @@ const char* FindLineBreak(const char* from, const char* end) {
     constexpr uint64_t kHigh = kOnes * 0x80;
     // The high bit of each byte of v that is zero, and perhaps of bytes after such a one.
     const auto zeroBytes = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    for (; end - from >= 8; from += 8) {
+    // The first flagged byte in memory is the lowest one only where words are little-endian.
+    constexpr bool kWordsAtATime = std::endian::native == std::endian::little;
+    for (; kWordsAtATime && end - from >= 8; from += 8) {
         uint64_t word;
         std::memcpy(&word, from, sizeof word);
         const uint64_t breaks = zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
