@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -178,18 +179,40 @@ double childCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+double ownCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The whole command, process start included, reading the lines from a file and writing
 // its JSON lines to /dev/null. Its processor time (user and system) is the "cli_cpu_ms"
 // counter, comparable with the CPU column of the in-process benchmarks on a busy machine.
+// Each run is followed by the parser over the same lines in this process, so that
+// "cli_to_parser" compares the two at the same moment: on a shared machine the speed of
+// both can change by half from one minute to the next.
 void BM_CliParse_Mixed(benchmark::State& state) {
+    static const std::vector<std::string> lines = LineGenerator(42).lines(kLineCount);
     const std::string command =
         std::string(KORV_CLI_PATH) + " parse < " + mixedLinesFile().string() + " > /dev/null";
     const double cpuBefore = childCpuSeconds();
-    for (auto _ : state)
+    double parserCpu = 0;
+    TDomainName parsed;
+    for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("korv-cli parse failed");
+        state.PauseTiming();
+        const double parserStart = ownCpuSeconds();
+        for (const std::string& line : lines) {
+            ParseDomainName(line, parsed);
+            benchmark::DoNotOptimize(parsed);
+        }
+        parserCpu += ownCpuSeconds() - parserStart;
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(int64_t(state.iterations() * kLineCount));
-    state.counters["cli_cpu_ms"] =
-        (childCpuSeconds() - cpuBefore) * 1000 / double(state.iterations());
+    const double cliCpu = childCpuSeconds() - cpuBefore;
+    state.counters["cli_cpu_ms"] = cliCpu * 1000 / double(state.iterations());
+    state.counters["cli_to_parser"] = cliCpu / parserCpu;
 }
 BENCHMARK(BM_CliParse_Mixed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
