@@ -154,6 +154,28 @@ void BM_ParseDomainName_Form(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDomainName_Form)->DenseRange(0, formCount - 1)->Unit(benchmark::kMillisecond);
 
+// The ACE form of the names of Cyrillic lines (100 000), as `korv-cli parse` and exports
+// write them: the encoder's share of the command's time.
+void BM_AceOfCyrillicNames(benchmark::State& state) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        TDomainName parsed;
+        for (const std::string& line : LineGenerator(7).lines(kLineCount / 10, cyrillic))
+            if (ParseDomainName(line, parsed)) all.push_back(parsed.Name);
+        return all;
+    }();
+    std::string ace;
+    for (auto _ : state) {
+        for (const std::string& name : names) {
+            ace.clear();
+            AppendUtf8ToAce(name, ace);
+            benchmark::DoNotOptimize(ace.data());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * names.size()));
+}
+BENCHMARK(BM_AceOfCyrillicNames)->Unit(benchmark::kMillisecond);
+
 std::filesystem::path mixedLinesPath() {
     return std::filesystem::temp_directory_path() /
            ("korv-parse-bench-" + std::to_string(::getpid()) + ".txt");

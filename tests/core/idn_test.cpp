@@ -206,10 +206,12 @@ TEST(AceToUtf8, DecoderErrorsReturnTheTextUnchanged) {
 // case takes more bytes (U+023A), leaves two-byte letters (U+0130, U+212A to ASCII), and on
 // surrogate pairs, basic letters in upper case and undecodable text.
 TEST(AceToLowerUtf8Into, EqualsDecodingThenLowering) {
-    const std::string_view pieces[] = {"a", "Z", "0", "-", "\u00C9", "\u0130", "\u023A", "\u041F",
-                                       "\u0444", "\u1E9E", "\u212A", "\u4E2D", "\U0001F600", "\U00010400"};
-    std::vector<std::string> texts = {"xn--", "xn--abc-", "XN--p1ai", "p1ai", "xn--z", "xn--ib9b",
-                                      "xn--99999999999", "xn--ABC-", "xn--E1AFMKFD"};
+    const std::string_view pieces[] = {"a",      "Z",      "0",          "-",         "\u00C9",
+                                       "\u0130", "\u023A", "\u041F",     "\u0444",    "\u1E9E",
+                                       "\u212A", "\u4E2D", "\U0001F600", "\U00010400"};
+    std::vector<std::string> texts = {"xn--",        "xn--abc-", "XN--p1ai",        "p1ai",
+                                      "xn--z",       "xn--ib9b", "xn--99999999999", "xn--ABC-",
+                                      "xn--E1AFMKFD"};
     std::mt19937 random(5);
     for (int round = 0; round < 5000; ++round) {
         const std::string label = test::RandomPieces(random, pieces, 0, 30);
@@ -280,6 +282,20 @@ TEST(Idn, RandomLabelsRoundTrip) {
     std::mt19937 random(11);
     for (int round = 0; round < 5000; ++round) {
         const std::string label = test::RandomPieces(random, pieces, 0, 40);
+        const std::string ace = Utf8ToAce(label);
+        EXPECT_TRUE(IsAscii(ace)) << label;
+        EXPECT_EQ(AceToDisplay(ace), label) << ace;
+    }
+}
+
+// Labels of one alphabet take the encoder's path for values that lie close together; U+0430
+// and U+046F are 63 apart, the most that path takes, and U+0470 is one too far.
+TEST(Idn, RandomLabelsOfOneAlphabetRoundTrip) {
+    const std::string_view pieces[] = {"a",      "-",      "7",      "\u0430", "\u0431",
+                                       "\u043F", "\u044F", "\u0451", "\u046F", "\u0470"};
+    std::mt19937 random(12);
+    for (int round = 0; round < 5000; ++round) {
+        const std::string label = test::RandomPieces(random, pieces, 0, 64);
         const std::string ace = Utf8ToAce(label);
         EXPECT_TRUE(IsAscii(ace)) << label;
         EXPECT_EQ(AceToDisplay(ace), label) << ace;

@@ -158,7 +158,7 @@ bool DecodeShortInteger(std::string_view input, size_t& in, uint32_t bias, uint6
 }
 
 // Writes delta as a generalized variable-length integer at p; returns the end.
-char* EncodeVariableInteger(uint32_t delta, uint32_t bias, char* p) {
+[[gnu::always_inline]] inline char* EncodeVariableInteger(uint32_t delta, uint32_t bias, char* p) {
     uint32_t q = delta;
     for (uint32_t k = kBase;; k += kBase) {
         const uint32_t t = Threshold(k, bias);
@@ -180,55 +180,112 @@ int CountBits(uint64_t bits) {
     return int((bits * 0x0101010101010101) >> 56);
 }
 
-} // namespace
-
 // Positions below `count` (0..64) as a mask.
 uint64_t PositionsBelow(size_t count) {
     return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
 }
 
-// The code points of a label of at most 64 units (the basic ones written already), in the
-// order of PunycodeEncode below. Each position is a bit of a mask, so that the units
-// below the value at hand are counted at each occurrence, not found by a scan per value.
-PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount, char*& p) {
-    uint32_t keys[64]; // value << 6 | position: in value order, then in position order
-    size_t keyCount = 0;
-    uint64_t below = 0; // positions of the units already handled
-    for (size_t j = 0; j < input.size(); ++j) {
-        if (IsBasic(input[j]))
-            below |= uint64_t(1) << j;
-        else
-            keys[keyCount++] = uint32_t(input[j]) << 6 | uint32_t(j);
-    }
-    std::sort(keys, keys + keyCount);
+// Encodes a label of at most 64 units (the basic ones written already) one value at a time,
+// in increasing order, as PunycodeEncode below does. Each position is a bit of a mask, so
+// that the units below the value at hand are counted at each occurrence, not found by a
+// scan per value.
+class ShortLabelEncoder {
+public:
+    ShortLabelEncoder(uint32_t basicCount, uint64_t basicPositions, char* out)
+        : handled_(basicCount), basicCount_(basicCount), below_(basicPositions), p_(out) {}
 
-    uint32_t n = kInitialN;
-    uint64_t delta = 0;
-    uint32_t bias = kInitialBias;
-    uint32_t handled = basicCount;
+    // Every occurrence of value m, at `positions`; m is above the values given before.
+    [[gnu::always_inline]] bool encodeValue(uint32_t m, uint64_t positions) {
+        delta_ += uint64_t(m - n_) * (handled_ + 1);
+        size_t from = 0; // the first position not counted yet
+        for (uint64_t rest = positions; rest != 0; rest &= rest - 1) {
+            const auto position = size_t(std::countr_zero(rest));
+            delta_ +=
+                uint64_t(CountBits(below_ & PositionsBelow(position) & ~PositionsBelow(from)));
+            if (delta_ > kMaxInt) return false;
+            p_ = EncodeVariableInteger(uint32_t(delta_), bias_, p_);
+            bias_ = Adapt(uint32_t(delta_), handled_ + 1, handled_ == basicCount_);
+            delta_ = 0;
+            ++handled_;
+            from = position + 1;
+        }
+        delta_ += uint64_t(CountBits(below_ & ~PositionsBelow(from))) + 1;
+        below_ |= positions;
+        n_ = m + 1;
+        return true;
+    }
+    char* end() const { return p_; }
+
+private:
+    uint32_t n_ = kInitialN;
+    uint64_t delta_ = 0;
+    uint32_t bias_ = kInitialBias;
+    uint32_t handled_;
+    const uint32_t basicCount_;
+    uint64_t below_; // positions of the units already handled
+    char* p_;
+};
+
+// The values of a label's units mostly lie within one alphabet's few dozen code points: then
+// each value's positions are gathered in a mask of its own, in order, without sorting (whose
+// comparisons the letters would mostly mispredict).
+constexpr uint32_t kNarrowSpan = 64;
+bool EncodeNarrowLabel(std::u16string_view input, uint32_t lowest, ShortLabelEncoder& encoder) {
+    uint64_t
+        positionsOf[kNarrowSpan]; // by value - lowest; only the entries of present values are set
+    uint64_t present = 0;
+    for (const char16_t unit : input)
+        if (!IsBasic(unit)) positionsOf[unit - lowest] = 0;
+    for (size_t j = 0; j < input.size(); ++j) {
+        if (IsBasic(input[j])) continue;
+        positionsOf[input[j] - lowest] |= uint64_t(1) << j;
+        present |= uint64_t(1) << (input[j] - lowest);
+    }
+    for (; present != 0; present &= present - 1) {
+        const auto offset = uint32_t(std::countr_zero(present));
+        if (!encoder.encodeValue(lowest + offset, positionsOf[offset])) return false;
+    }
+    return true;
+}
+
+// Any label of at most 64 units: its units sorted by value, then position.
+bool EncodeSortedLabel(std::u16string_view input, ShortLabelEncoder& encoder) {
+    uint32_t keys[64]; // value << 6 | position
+    size_t keyCount = 0;
+    for (size_t j = 0; j < input.size(); ++j)
+        if (!IsBasic(input[j])) keys[keyCount++] = uint32_t(input[j]) << 6 | uint32_t(j);
+    std::sort(keys, keys + keyCount);
     for (size_t k = 0; k < keyCount;) {
         const uint32_t m = keys[k] >> 6;
-        delta += uint64_t(m - n) * (handled + 1);
-        size_t from = 0; // the first position not counted yet
-        uint64_t occurrences = 0;
-        for (; k < keyCount && keys[k] >> 6 == m; ++k) {
-            const size_t position = keys[k] & 63;
-            delta +=
-                uint64_t(CountBits(below & PositionsBelow(position) & ~PositionsBelow(from)));
-            if (delta > kMaxInt) return PunycodeStatus::overflow;
-            p = EncodeVariableInteger(uint32_t(delta), bias, p);
-            bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount);
-            delta = 0;
-            ++handled;
-            from = position + 1;
-            occurrences |= uint64_t(1) << position;
-        }
-        delta += uint64_t(CountBits(below & ~PositionsBelow(from))) + 1;
-        below |= occurrences;
-        n = m + 1;
+        uint64_t positions = 0;
+        for (; k < keyCount && keys[k] >> 6 == m; ++k)
+            positions |= uint64_t(1) << (keys[k] & 63);
+        if (!encoder.encodeValue(m, positions)) return false;
     }
+    return true;
+}
+
+PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount, char*& p) {
+    uint64_t basicPositions = 0;
+    uint32_t lowest = kMaxCodeUnit, highest = 0;
+    for (size_t j = 0; j < input.size(); ++j) {
+        const uint32_t unit = input[j];
+        if (IsBasic(unit)) {
+            basicPositions |= uint64_t(1) << j;
+        } else {
+            lowest = std::min(lowest, unit);
+            highest = std::max(highest, unit);
+        }
+    }
+    ShortLabelEncoder encoder(basicCount, basicPositions, p);
+    const bool encoded = highest < lowest + kNarrowSpan ? EncodeNarrowLabel(input, lowest, encoder)
+                                                        : EncodeSortedLabel(input, encoder);
+    if (!encoded) return PunycodeStatus::overflow;
+    p = encoder.end();
     return PunycodeStatus::success;
 }
+
+} // namespace
 
 PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& length) {
     length = 0;
@@ -318,17 +375,18 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
         uint64_t w = 1;
         if (DecodeShortInteger(input, in, bias, value)) {
             if (value > kMaxInt) return PunycodeStatus::overflow;
-        } else for (uint32_t k = kBase;; k += kBase) {
-            if (in >= input.size()) return PunycodeStatus::badInput;
-            const uint32_t digit = DecodeDigit(input[in++]);
-            if (digit >= kBase) return PunycodeStatus::badInput;
-            value += digit * w;
-            if (value > kMaxInt) return PunycodeStatus::overflow;
-            const uint32_t t = Threshold(k, bias);
-            if (digit < t) break;
-            w *= kBase - t;
-            if (w > kMaxInt) return PunycodeStatus::overflow;
-        }
+        } else
+            for (uint32_t k = kBase;; k += kBase) {
+                if (in >= input.size()) return PunycodeStatus::badInput;
+                const uint32_t digit = DecodeDigit(input[in++]);
+                if (digit >= kBase) return PunycodeStatus::badInput;
+                value += digit * w;
+                if (value > kMaxInt) return PunycodeStatus::overflow;
+                const uint32_t t = Threshold(k, bias);
+                if (digit < t) break;
+                w *= kBase - t;
+                if (w > kMaxInt) return PunycodeStatus::overflow;
+            }
         i = uint32_t(value);
 
         const auto length = uint32_t(count + 1);
