@@ -1,6 +1,7 @@
 #include "json_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,20 @@ bool allPlain(uint64_t word) {
     const uint64_t flagged = word | ((word - kOnes * 0x20) & ~word) |
                              hasZeroByte(word ^ (kOnes * '"')) | hasZeroByte(word ^ (kOnes * '\\'));
     return (flagged & kHigh) == 0;
+}
+
+// Whether `word` is four whole two-byte UTF-8 sequences (as Cyrillic, Greek and most
+// accented letters take): each lead 110xxxxx but no overlong C0 or C1, each second byte
+// 10xxxxxx. Bytes lie in memory order, so only on little-endian words.
+bool allTwoByteSequences(uint64_t word) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    constexpr uint64_t kLeads = 0x00FF00FF00FF00FF;
+    const bool shaped = (word & 0xC0E0C0E0C0E0C0E0) == 0x80C080C080C080C0;
+    // Lead bits 1 to 4 are not all zero: adding 0x7F to them carries into bit 7.
+    const uint64_t notOverlong =
+        ((word & kLeads & 0x1E1E1E1E1E1E1E1E) + (kLeads & 0x7F7F7F7F7F7F7F7F)) &
+        (kLeads & 0x8080808080808080);
+    return shaped && notOverlong == (kLeads & 0x8080808080808080);
 }
 
 bool isTwoByteSequence(std::string_view bytes, size_t at) {
@@ -89,7 +104,7 @@ char* WriteJsonText(char* out, std::string_view bytes) {
     for (size_t at = 0; at < size;) {
         if (at + 8 <= size) {
             const uint64_t word = wordAt(at);
-            if (allPlain(word)) {
+            if (allPlain(word) || allTwoByteSequences(word)) {
                 std::memcpy(out, &word, sizeof word);
                 out += 8;
                 at += 8;

@@ -52,16 +52,48 @@ TEST(CliParse, WritesTheJsonThatAJsonLibraryWould) {
 }
 
 // Texts are escaped eight bytes at a time where they allow it: what must be escaped or
-// checked as UTF-8 is put at every place of texts of either side of a word's length.
+// checked as UTF-8 is put at every place of texts of either side of a word's length, among
+// ASCII letters and among two-byte letters (whose words are taken whole as well), at even
+// and odd places.
 TEST(CliParse, EscapesWhatStandsAnywhereInALongerText) {
-    const std::vector<std::string> specials = {
-        "\"", "\\", "\x01", "\x7f", "\xff", "\xd0\xb6", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+    struct Special {
+        std::string bytes;
+        bool valid; // UTF-8 that comes back as it is
+    };
+    const Special specials[] = {{"\"", true},
+                                {"\\", true},
+                                {"\x01", true},
+                                {"\x7f", true},
+                                {"\xd0\xb6", true},
+                                {"\xc2\x80", true},
+                                {"\xdf\xbf", true},
+                                {"\xe2\x82\xac", true},
+                                {"\xf0\x9f\x98\x80", true},
+                                {"\xff", false},
+                                {"\xc0\x80", false},
+                                {"\xc1\xbf", false},
+                                {"\x80", false},
+                                {"\xd0"
+                                 "a",
+                                 false},
+                                {"\xd0\xd0", false}};
+    const std::pair<std::string, std::string> fillers[] = {{"a", "b"}, {"\xd0\xb6", "\xd1\x8f"}};
     std::vector<std::string> arguments = {"parse"};
-    for (size_t length = 1; length <= 17; ++length)
-        for (const std::string& special : specials)
-            for (size_t at = 0; at <= length; ++at)
-                arguments.push_back(std::string(at, 'a') + special + std::string(length - at, 'b') +
-                                    ".com");
+    std::vector<bool> valid;
+    for (const auto& [before, after] : fillers)
+        for (const std::string shift : {"", "a"})
+            for (size_t length = 1; length <= 17; ++length)
+                for (const Special& special : specials)
+                    for (size_t at = 0; at <= length; ++at) {
+                        std::string text = shift;
+                        for (size_t i = 0; i < at; ++i)
+                            text += before;
+                        text += special.bytes;
+                        for (size_t i = at; i < length; ++i)
+                            text += after;
+                        arguments.push_back(text + ".com");
+                        valid.push_back(special.valid);
+                    }
     const CliRun run = RunKorvCli(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto lines = JsonLines(run.out);
@@ -70,8 +102,11 @@ TEST(CliParse, EscapesWhatStandsAnywhereInALongerText) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const size_t end = run.out.find('\n', start);
         ASSERT_EQ(run.out.substr(start, end - start), lines[i].dump()) << arguments[i + 1];
-        if (arguments[i + 1].find('\xff') == std::string::npos) {
+        if (valid[i]) {
             EXPECT_EQ(lines[i]["input"], arguments[i + 1]);
+        } else {
+            EXPECT_NE(lines[i]["input"].get<std::string>().find("\\x"), std::string::npos)
+                << arguments[i + 1];
         }
         start = end + 1;
     }
