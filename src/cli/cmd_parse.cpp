@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "arg_parser.h"
+#include "base/text_utils.h"
 #include "command.h"
 #include "json_text.h"
 #include "model/domain_name.h"
@@ -16,7 +17,8 @@
 namespace korv::cli {
 namespace {
 
-// Per known zone, made once: its ACE form, and its name as a JSON string.
+// Per known zone, made once: its ACE form (letters, digits and hyphens: nothing to escape),
+// and its name as a JSON string.
 struct ZoneTexts {
     std::string ace, nameJson;
 };
@@ -42,39 +44,51 @@ template <typename Number> char* writeNumber(char* p, Number value) {
     return std::to_chars(p, p + 16, value).ptr;
 }
 
-// Bytes of one line of output besides its three escaped texts and the zone's name.
+// Bytes of one line of output besides its escaped texts and the zone's texts.
 constexpr size_t kParseLineFrame = 128;
+
+// The ACE form of a parsed name: as the input held it, the name itself when it is ASCII,
+// else encoded (into `storage`).
+std::string_view nameAceForm(const TDomainName& parsed, std::string_view fromInput,
+                             std::string& storage) {
+    if (!fromInput.empty()) return fromInput;
+    if (IsAscii(parsed.Name)) return parsed.Name;
+    storage.clear();
+    AppendUtf8ToAce(parsed.Name, storage);
+    return storage;
+}
 
 // One line of output, keys in the order nlohmann::json sorts them. Written by hand, straight
 // into the output buffer: a JSON object built and freed per line would cost most of the
 // command's time.
 void printParseResult(std::string_view input) {
     static TDomainName parsed;
-    static std::string ace;
+    static std::string encoded;
     std::string_view nameAce;
     const bool ok = ParseDomainName(input, parsed, nameAce);
     const ZoneTexts& zone = zoneTexts(parsed.Zone);
-    ace.clear();
-    if (ok) {
-        if (nameAce.empty())
-            AppendUtf8ToAce(parsed.Name, ace);
-        else
-            ace += nameAce;
-        ace += '.';
-        ace += zone.ace;
-    }
+    if (ok) nameAce = nameAceForm(parsed, nameAce, encoded);
     char* const start =
-        Out().room(JsonTextBound(ace.size()) + JsonTextBound(input.size()) +
+        Out().room(JsonTextBound(nameAce.size()) + zone.ace.size() + JsonTextBound(input.size()) +
                    JsonTextBound(parsed.Name.size()) + zone.nameJson.size() + kParseLineFrame);
     char* p = writeText(start, "{");
+    // The name's escaped text, when its ACE form is the name itself and went out already.
+    std::string_view nameChars;
     if (ok) {
-        p = writeText(p, "\"ace\":");
-        p = WriteJsonText(p, ace);
-        p = writeText(p, ",");
+        char* const nameAceStart = writeText(p, "\"ace\":\"");
+        p = WriteJsonChars(nameAceStart, nameAce);
+        if (nameAce.data() == parsed.Name.data())
+            nameChars = {nameAceStart, size_t(p - nameAceStart)};
+        p = writeText(writeText(writeText(p, "."), zone.ace), "\",");
     }
     p = writeNumber(writeText(p, "\"flags\":"), parsed.Flags);
     p = WriteJsonText(writeText(p, ",\"input\":"), input);
-    p = WriteJsonText(writeText(p, ",\"name\":"), parsed.Name);
+    p = writeText(p, ",\"name\":");
+    if (nameChars.empty()) {
+        p = WriteJsonText(p, parsed.Name);
+    } else {
+        p = writeText(writeText(writeText(p, "\""), nameChars), "\"");
+    }
     p = writeText(p, ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":");
     p = writeNumber(p, int(parsed.Zone));
     p = writeText(writeText(p, ",\"zoneName\":"), zone.nameJson);

@@ -92,8 +92,7 @@ char* writeEscape(char* out, unsigned char c) {
 
 // Printable ASCII goes eight bytes at a time, each word stored as soon as it is checked:
 // the output has room for it, as every byte takes at least one byte there.
-char* WriteJsonText(char* out, std::string_view bytes) {
-    *out++ = '"';
+char* WriteJsonChars(char* out, std::string_view bytes) {
     const size_t size = bytes.size();
     const char* const text = bytes.data();
     const auto wordAt = [text](size_t at) {
@@ -134,6 +133,12 @@ char* WriteJsonText(char* out, std::string_view bytes) {
                 *out++ = text[at++];
         }
     }
+    return out;
+}
+
+char* WriteJsonText(char* out, std::string_view bytes) {
+    *out++ = '"';
+    out = WriteJsonChars(out, bytes);
     *out++ = '"';
     return out;
 }

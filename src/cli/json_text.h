@@ -21,5 +21,7 @@ constexpr size_t JsonTextBound(size_t size) {
 }
 // The same at `out`, which has room for JsonTextBound(bytes.size()) bytes; the end.
 char* WriteJsonText(char* out, std::string_view bytes);
+// The same without the quotes, for a string written in pieces.
+char* WriteJsonChars(char* out, std::string_view bytes);
 
 } // namespace korv::cli
