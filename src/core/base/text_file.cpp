@@ -5,12 +5,25 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
-// Eight bytes at a time: lists of names are short lines, where a call of memchr per line and
-// per break character would cost more than the search.
+// Sixteen bytes at a time where the processor has SSE2 (every x86-64 one has), then eight:
+// lists of names are short lines, where a call of memchr per line and per break character
+// would cost more than the search.
 const char* FindLineBreak(const char* from, const char* end) {
+#ifdef __SSE2__
+    const __m128i lineFeeds = _mm_set1_epi8('\n'), carriageReturns = _mm_set1_epi8('\r');
+    for (; end - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int breaks = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, carriageReturns)));
+        if (breaks != 0) return from + std::countr_zero(unsigned(breaks));
+    }
+#endif
     constexpr uint64_t kOnes = 0x0101010101010101;
     constexpr uint64_t kHigh = kOnes * 0x80;
     // The high bit of each byte of v that is zero, and perhaps of bytes after such a one.
