@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/utf8_validation.h"
 
@@ -100,7 +103,21 @@ char* WriteJsonChars(char* out, std::string_view bytes) {
         std::memcpy(&word, text + at, sizeof word);
         return word;
     };
-    for (size_t at = 0; at < size;) {
+    size_t at = 0;
+#ifdef __SSE2__
+    // Longer texts (addresses, whole pasted lines) go sixteen plain bytes at a time first.
+    for (; at + 16 <= size; at += 16, out += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        // Signed, so that bytes from 0x80 up count as below 0x20.
+        const __m128i special =
+            _mm_or_si128(_mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\'))));
+        if (_mm_movemask_epi8(special) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chunk);
+    }
+#endif
+    while (at < size) {
         if (at + 8 <= size) {
             const uint64_t word = wordAt(at);
             if (allPlain(word) || allTwoByteSequences(word)) {
