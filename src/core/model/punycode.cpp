@@ -69,7 +69,7 @@ uint32_t DecodeDigit(char c) {
 }
 
 // k - bias clamped to [kTMin, kTMax], without branches that digits would mispredict.
-uint32_t Threshold(uint32_t k, uint32_t bias) {
+constexpr uint32_t Threshold(uint32_t k, uint32_t bias) {
     const int64_t t = int64_t(k) - int64_t(bias);
     return uint32_t(std::min<int64_t>(std::max<int64_t>(t, kTMin), kTMax));
 }
@@ -136,23 +136,41 @@ void MakeRoom(char16_t* units, size_t room, size_t at, size_t count) {
         std::swap(carried, units[j]);
 }
 
-// The generalized variable-length integer at input[in] when it has three digits at most, as
+// The thresholds of an integer's first three digits, and the weights of its second and
+// third, for every bias that Adapt gives (below 256: its loop adds 36 at most five times to
+// a value below 36) and the initial one: one load each instead of a clamp and a product.
+struct ShortIntegerShape {
+    uint8_t t1, t2, t3, w1;
+    uint16_t w2;
+};
+constexpr uint32_t kShapedBiases = 256;
+struct ShortIntegerShapes {
+    ShortIntegerShape of[kShapedBiases];
+    constexpr ShortIntegerShapes() : of() {
+        for (uint32_t bias = 0; bias < kShapedBiases; ++bias) {
+            const uint32_t t1 = Threshold(kBase, bias), t2 = Threshold(2 * kBase, bias);
+            of[bias] = {uint8_t(t1), uint8_t(t2), uint8_t(Threshold(3 * kBase, bias)),
+                        uint8_t(kBase - t1), uint16_t((kBase - t1) * (kBase - t2))};
+        }
+    }
+};
+constexpr ShortIntegerShapes kShortIntegerShapes;
+
+// The generalized variable-length integer at digits[in] when it has three digits at most, as
 // it mostly has, decoded without branching on where it ends (its digits decide that, so such
 // a branch would mostly mispredict): its value is added to `value` and `in` moves past it.
-// False, with nothing changed, for a longer integer or a byte that is no digit within it.
-bool DecodeShortInteger(std::string_view input, size_t& in, uint32_t bias, uint64_t& value) {
-    const auto digitAt = [&](size_t at) -> uint32_t {
-        return at < input.size() ? DecodeDigit(input[at]) : kBase;
-    };
-    const uint32_t d1 = digitAt(in), d2 = digitAt(in + 1), d3 = digitAt(in + 2);
-    const uint32_t t1 = Threshold(kBase, bias), t2 = Threshold(2 * kBase, bias),
-                   t3 = Threshold(3 * kBase, bias);
+// False, with nothing changed, for a longer integer, a byte that is no digit within it or a
+// bias without a shape. `digits` has two readable bytes past the end, which are no digits.
+bool DecodeShortInteger(const char* digits, size_t& in, uint32_t bias, uint64_t& value) {
+    if (bias >= kShapedBiases) return false;
+    const ShortIntegerShape& shape = kShortIntegerShapes.of[bias];
+    const uint32_t d1 = DecodeDigit(digits[in]), d2 = DecodeDigit(digits[in + 1]),
+                   d3 = DecodeDigit(digits[in + 2]);
     // A byte that is no digit decodes as kBase, above every threshold: it never ends one.
-    const bool end1 = d1 < t1, end2 = d2 < t2, end3 = d3 < t3;
+    const bool end1 = d1 < shape.t1, end2 = d2 < shape.t2, end3 = d3 < shape.t3;
     const bool valid = end1 | ((d1 < kBase) & (end2 | ((d2 < kBase) & end3)));
     if (!valid) return false;
-    const uint32_t w1 = kBase - t1, w2 = w1 * (kBase - t2);
-    value += d1 + (end1 ? 0 : d2 * w1) + (end1 | end2 ? 0 : d3 * w2);
+    value += d1 + (end1 ? 0 : d2 * shape.w1) + (end1 | end2 ? 0 : d3 * shape.w2);
     in += end1 ? 1 : end2 ? 2 : 3;
     return true;
 }
@@ -365,6 +383,18 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
         units[count++] = char16_t(c);
     }
 
+    // The input followed by two bytes that are no digits, for DecodeShortInteger.
+    constexpr size_t kStackBytes = 256;
+    char stackDigits[kStackBytes + 2];
+    std::unique_ptr<char[]> heapDigits;
+    char* digits = stackDigits;
+    if (input.size() > kStackBytes) {
+        heapDigits = std::make_unique<char[]>(input.size() + 2);
+        digits = heapDigits.get();
+    }
+    std::memcpy(digits, input.data(), input.size());
+    digits[input.size()] = digits[input.size() + 1] = '\0';
+
     uint32_t n = kInitialN;
     uint32_t i = 0;
     uint32_t bias = kInitialBias;
@@ -373,7 +403,7 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
         // In 64 bits, so that a value beyond 32 bits is seen after the step, not before.
         uint64_t value = i;
         uint64_t w = 1;
-        if (DecodeShortInteger(input, in, bias, value)) {
+        if (DecodeShortInteger(digits, in, bias, value)) {
             if (value > kMaxInt) return PunycodeStatus::overflow;
         } else
             for (uint32_t k = kBase;; k += kBase) {
