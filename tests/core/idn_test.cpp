@@ -289,13 +289,16 @@ TEST(Idn, RandomLabelsRoundTrip) {
 }
 
 // Labels of one alphabet take the encoder's path for values that lie close together; U+0430
-// and U+046F are 63 apart, the most that path takes, and U+0470 is one too far.
+// and U+046F are 63 apart, the most that path takes, and U+0470 is one too far. Labels of
+// more than 64 units, and ACE forms of more than 256 bytes, take other paths.
 TEST(Idn, RandomLabelsOfOneAlphabetRoundTrip) {
     const std::string_view pieces[] = {"a",      "-",      "7",      "\u0430", "\u0431",
                                        "\u043F", "\u044F", "\u0451", "\u046F", "\u0470"};
     std::mt19937 random(12);
     for (int round = 0; round < 5000; ++round) {
-        const std::string label = test::RandomPieces(random, pieces, 0, 64);
+        // Mostly short labels; every hundredth is long enough for the paths of long labels.
+        const std::string label = round % 100 == 0 ? test::RandomPieces(random, pieces, 150, 100)
+                                                   : test::RandomPieces(random, pieces, 0, 64);
         const std::string ace = Utf8ToAce(label);
         EXPECT_TRUE(IsAscii(ace)) << label;
         EXPECT_EQ(AceToDisplay(ace), label) << ace;
