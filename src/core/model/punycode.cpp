@@ -82,20 +82,20 @@ constexpr uint32_t kAdaptLimit = ((kBase - kTMin) * kTMax) / 2;
 
 __extension__ using Uint128 = unsigned __int128;
 
-// floor(2^64 / d) + 1: exact 32-bit quotients by one 64x64 multiplication (d >= 2).
+// floor(2^63 / d) + 1: exact 32-bit quotients by one 64x64 multiplication, for d = 1 too
+// (whose reciprocal 2^63 + 1 still fits), so no divisor needs a branch of its own.
 struct Reciprocals {
     uint64_t of[kFastDivisors];
     constexpr Reciprocals() : of() {
-        for (uint32_t d = 2; d < kFastDivisors; ++d)
-            of[d] = UINT64_MAX / d + 1;
+        for (uint32_t d = 1; d < kFastDivisors; ++d)
+            of[d] = (uint64_t(1) << 63) / d + 1;
     }
 };
 constexpr Reciprocals kReciprocals;
 
 uint32_t Divide(uint32_t x, uint32_t d) {
     if (d >= kFastDivisors) return x / d;
-    if (d == 1) return x;
-    return uint32_t((Uint128(x) * kReciprocals.of[d]) >> 64);
+    return uint32_t((Uint128(x) * kReciprocals.of[d]) >> 63);
 }
 
 // The last step of Adapt for every delta it can see.
