@@ -136,6 +136,47 @@ void MakeRoom(char16_t* units, size_t room, size_t at, size_t count) {
         std::swap(carried, units[j]);
 }
 
+// The units of a label decoded so far. The first 16 are kept in order as a list of their
+// indices into `values_`, four bits each, in one word, so that an insertion shifts part of
+// that word. Moving units in memory instead makes each move wait: its loads overlap the
+// previous move's stores at other offsets, which the processor cannot forward. Past 16 units
+// they move in memory all the same.
+class DecodedUnits {
+public:
+    DecodedUnits(char16_t* units, size_t room) : units_(units), room_(room) {}
+
+    size_t count() const { return count_; }
+    [[gnu::always_inline]] void insert(size_t at, char16_t unit) {
+        if (count_ < kListed) {
+            values_[count_] = unit;
+            const uint64_t below = (uint64_t(1) << (4 * at)) - 1;
+            order_ = (order_ & below) | (order_ & ~below) << 4 | uint64_t(count_) << (4 * at);
+        } else {
+            if (count_ == kListed) writeListed();
+            MakeRoom(units_, room_, at, count_);
+            units_[at] = unit;
+        }
+        ++count_;
+    }
+    // Writes the listed units out, once all are in.
+    void finish() {
+        if (count_ <= kListed) writeListed();
+    }
+
+private:
+    static constexpr size_t kListed = 16;
+    void writeListed() {
+        for (size_t m = 0; m < std::min(count_, kListed); ++m)
+            units_[m] = values_[(order_ >> (4 * m)) & 15];
+    }
+
+    char16_t* const units_;
+    const size_t room_;
+    size_t count_ = 0;
+    uint64_t order_ = 0;
+    char16_t values_[kListed];
+};
+
 // The thresholds of an integer's first three digits, and the weights of its second and
 // third, for every bias that Adapt gives (below 256: its loop adds 36 at most five times to
 // a value below 36) and the initial one: one load each instead of a clamp and a product.
@@ -377,10 +418,11 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
     // Everything before the last delimiter is basic code points, copied as they are.
     const size_t delimiter = input.rfind(kDelimiter);
     const size_t basicCount = delimiter == std::string_view::npos ? 0 : delimiter;
+    DecodedUnits decoded(units, room);
     for (size_t j = 0; j < basicCount; ++j) {
         const auto c = static_cast<unsigned char>(input[j]);
         if (!IsBasic(c)) return PunycodeStatus::badInput;
-        units[count++] = char16_t(c);
+        decoded.insert(j, char16_t(c));
     }
 
     // The input followed by two bytes that are no digits, for DecodeShortInteger.
@@ -419,17 +461,17 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
             }
         i = uint32_t(value);
 
-        const auto length = uint32_t(count + 1);
+        const auto length = uint32_t(decoded.count() + 1);
         bias = Adapt(i - oldI, length, oldI == 0);
         const uint32_t step = Divide(i, length);
         if (step > kMaxInt - n) return PunycodeStatus::overflow;
         n += step;
         i -= step * length;
         if (n > kMaxCodeUnit) return PunycodeStatus::beyondBmp;
-        MakeRoom(units, room, i, count);
-        units[i++] = char16_t(n);
-        ++count;
+        decoded.insert(i++, char16_t(n));
     }
+    decoded.finish();
+    count = decoded.count();
     return PunycodeStatus::success;
 }
 
