@@ -47,6 +47,18 @@ bool IsBasic(uint32_t codePoint) {
     return codePoint < 0x80;
 }
 
+// Where the last delimiter stands, or 0 without one. glibc's memrchr searches a vector at a
+// time, where a loop over the label would mispredict its end on every label.
+size_t LastDelimiter(std::string_view input) {
+#ifdef __GLIBC__
+    const void* const found = ::memrchr(input.data(), kDelimiter, input.size());
+    return found ? size_t(static_cast<const char*>(found) - input.data()) : 0;
+#else
+    const size_t found = input.rfind(kDelimiter);
+    return found == std::string_view::npos ? 0 : found;
+#endif
+}
+
 char EncodeDigit(uint32_t digit) {
     return "abcdefghijklmnopqrstuvwxyz0123456789"[digit];
 }
@@ -416,8 +428,7 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
     count = 0;
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
     // Everything before the last delimiter is basic code points, copied as they are.
-    const size_t delimiter = input.rfind(kDelimiter);
-    const size_t basicCount = delimiter == std::string_view::npos ? 0 : delimiter;
+    const size_t basicCount = LastDelimiter(input);
     DecodedUnits decoded(units, room);
     for (size_t j = 0; j < basicCount; ++j) {
         const auto c = static_cast<unsigned char>(input[j]);
