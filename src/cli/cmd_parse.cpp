@@ -68,9 +68,10 @@ void printParseResult(std::string_view input) {
     const bool ok = ParseDomainName(input, parsed, nameAce);
     const ZoneTexts& zone = zoneTexts(parsed.Zone);
     if (ok) nameAce = nameAceForm(parsed, nameAce, encoded);
+    Output& out = Out();
     char* const start =
-        Out().room(JsonTextBound(nameAce.size()) + zone.ace.size() + JsonTextBound(input.size()) +
-                   JsonTextBound(parsed.Name.size()) + zone.nameJson.size() + kParseLineFrame);
+        out.room(JsonTextBound(nameAce.size()) + zone.ace.size() + JsonTextBound(input.size()) +
+                 JsonTextBound(parsed.Name.size()) + zone.nameJson.size() + kParseLineFrame);
     char* p = writeText(start, "{");
     // The name's escaped text, when its ACE form is the name itself and went out already.
     std::string_view nameChars;
@@ -92,7 +93,7 @@ void printParseResult(std::string_view input) {
     p = writeText(p, ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":");
     p = writeNumber(p, int(parsed.Zone));
     p = writeText(writeText(p, ",\"zoneName\":"), zone.nameJson);
-    Out().commit(writeText(p, "}\n"));
+    out.commit(writeText(p, "}\n"));
 }
 
 } // namespace

@@ -126,10 +126,11 @@ char* WriteJsonChars(char* out, std::string_view bytes) {
                 at += 8;
                 continue;
             }
-        } else if (size >= 8 && allPlain(wordAt(size - 8))) {
-            // A plain tail: the text's last word covers it, and its bytes before the tail
-            // went out unchanged, so it can be stored over them.
-            const uint64_t word = wordAt(size - 8);
+        } else if (const uint64_t word = size >= 8 ? wordAt(size - 8) : 0;
+                   size >= 8 && (allPlain(word) || allTwoByteSequences(word))) {
+            // A tail of plain bytes or whole two-byte letters: the text's last word covers it,
+            // and its bytes before the tail went out unchanged (no byte of such a word is
+            // escaped, whatever way it took), so it can be stored over them.
             std::memcpy(out + (size - at) - 8, &word, sizeof word);
             out += size - at;
             break;
