@@ -302,11 +302,8 @@ private:
 // comparisons the letters would mostly mispredict).
 constexpr uint32_t kNarrowSpan = 64;
 bool EncodeNarrowLabel(std::u16string_view input, uint32_t lowest, ShortLabelEncoder& encoder) {
-    uint64_t
-        positionsOf[kNarrowSpan]; // by value - lowest; only the entries of present values are set
+    uint64_t positionsOf[kNarrowSpan] = {}; // by value - lowest
     uint64_t present = 0;
-    for (const char16_t unit : input)
-        if (!IsBasic(unit)) positionsOf[unit - lowest] = 0;
     for (size_t j = 0; j < input.size(); ++j) {
         if (IsBasic(input[j])) continue;
         positionsOf[input[j] - lowest] |= uint64_t(1) << j;
@@ -336,18 +333,11 @@ bool EncodeSortedLabel(std::u16string_view input, ShortLabelEncoder& encoder) {
     return true;
 }
 
-PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount, char*& p) {
-    uint64_t basicPositions = 0;
-    uint32_t lowest = kMaxCodeUnit, highest = 0;
-    for (size_t j = 0; j < input.size(); ++j) {
-        const uint32_t unit = input[j];
-        if (IsBasic(unit)) {
-            basicPositions |= uint64_t(1) << j;
-        } else {
-            lowest = std::min(lowest, unit);
-            highest = std::max(highest, unit);
-        }
-    }
+// A label of at most 64 units, whose basic units are written already: at basicPositions,
+// and the others' values between lowest and highest.
+PunycodeStatus EncodeShortLabel(std::u16string_view input, uint32_t basicCount,
+                                uint64_t basicPositions, uint32_t lowest, uint32_t highest,
+                                char*& p) {
     ShortLabelEncoder encoder(basicCount, basicPositions, p);
     const bool encoded = highest < lowest + kNarrowSpan ? EncodeNarrowLabel(input, lowest, encoder)
                                                         : EncodeSortedLabel(input, encoder);
@@ -363,17 +353,23 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& leng
     if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
     char* p = out;
     // The smallest unit not handled yet: each round handles every unit of one value.
-    uint32_t m = kMaxCodeUnit + 1;
-    for (char16_t unit : input) {
-        if (IsBasic(unit))
+    uint32_t m = kMaxCodeUnit + 1, highest = 0;
+    uint64_t basicPositions = 0; // of a label of at most 64 units
+    for (size_t j = 0; j < input.size(); ++j) {
+        const uint32_t unit = input[j];
+        if (IsBasic(unit)) {
             *p++ = char(unit);
-        else if (unit < m)
-            m = unit;
+            basicPositions |= uint64_t(1) << (j & 63);
+        } else {
+            m = std::min(m, unit);
+            highest = std::max(highest, unit);
+        }
     }
     const auto basicCount = uint32_t(p - out);
     if (basicCount > 0) *p++ = kDelimiter;
     if (input.size() <= 64) {
-        const PunycodeStatus status = EncodeShortLabel(input, basicCount, p);
+        const PunycodeStatus status =
+            EncodeShortLabel(input, basicCount, basicPositions, m, highest, p);
         if (status == PunycodeStatus::success) length = size_t(p - out);
         return status;
     }
