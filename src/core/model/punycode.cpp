@@ -192,6 +192,8 @@ private:
 // The thresholds of an integer's first three digits, and the weights of its second and
 // third, for every bias that Adapt gives (below 256: its loop adds 36 at most five times to
 // a value below 36) and the initial one: one load each instead of a clamp and a product.
+// The most a short integer (three digits at most) can be: 35 + 35 * 35 + 35 * 35 * 35.
+constexpr uint32_t kShortIntegerMax = 35 + 35 * 35 + 35 * 35 * 35;
 struct ShortIntegerShape {
     uint8_t t1, t2, t3, w1;
     uint16_t w2;
@@ -422,7 +424,9 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, std::string& output) {
 
 PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t room, size_t& count) {
     count = 0;
-    if (input.size() >= kMaxInt) return PunycodeStatus::overflow;
+    // Inputs of nearly 4 GiB are refused, so that i (below the count of units) plus a short
+    // integer always fits 32 bits.
+    if (input.size() >= kMaxInt - kShortIntegerMax) return PunycodeStatus::overflow;
     // Everything before the last delimiter is basic code points, copied as they are.
     const size_t basicCount = LastDelimiter(input);
     DecodedUnits decoded(units, room);
@@ -452,9 +456,8 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
         // In 64 bits, so that a value beyond 32 bits is seen after the step, not before.
         uint64_t value = i;
         uint64_t w = 1;
-        if (DecodeShortInteger(digits, in, bias, value)) {
-            if (value > kMaxInt) return PunycodeStatus::overflow;
-        } else
+        // A short integer needs no overflow check (see above).
+        if (!DecodeShortInteger(digits, in, bias, value))
             for (uint32_t k = kBase;; k += kBase) {
                 if (in >= input.size()) return PunycodeStatus::badInput;
                 const uint32_t digit = DecodeDigit(input[in++]);
@@ -471,10 +474,11 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
         const auto length = uint32_t(decoded.count() + 1);
         bias = Adapt(i - oldI, length, oldI == 0);
         const uint32_t step = Divide(i, length);
-        if (step > kMaxInt - n) return PunycodeStatus::overflow;
+        // n is at most kMaxCodeUnit before the step: one check for both ways past it.
+        if (const uint64_t next = uint64_t(n) + step; next > kMaxCodeUnit)
+            return next > kMaxInt ? PunycodeStatus::overflow : PunycodeStatus::beyondBmp;
         n += step;
         i -= step * length;
-        if (n > kMaxCodeUnit) return PunycodeStatus::beyondBmp;
         decoded.insert(i++, char16_t(n));
     }
     decoded.finish();
