@@ -177,23 +177,32 @@ public:
 
 private:
     static constexpr size_t kListed = 16;
+    // All sixteen where there is room, in a loop of fixed length whose end is never
+    // mispredicted (those past the count are left over, as MakeRoom leaves units).
     void writeListed() {
-        for (size_t m = 0; m < std::min(count_, kListed); ++m)
-            units_[m] = values_[(order_ >> (4 * m)) & 15];
+        if (room_ >= kListed) {
+            for (size_t m = 0; m < kListed; ++m)
+                units_[m] = values_[(order_ >> (4 * m)) & 15];
+        } else {
+            for (size_t m = 0; m < count_; ++m)
+                units_[m] = values_[(order_ >> (4 * m)) & 15];
+        }
     }
 
     char16_t* const units_;
     const size_t room_;
     size_t count_ = 0;
     uint64_t order_ = 0;
-    char16_t values_[kListed];
+    char16_t values_[kListed] = {};
 };
 
-// The thresholds of an integer's first three digits, and the weights of its second and
-// third, for every bias that Adapt gives (below 256: its loop adds 36 at most five times to
-// a value below 36) and the initial one: one load each instead of a clamp and a product.
 // The most a short integer (three digits at most) can be: 35 + 35 * 35 + 35 * 35 * 35.
 constexpr uint32_t kShortIntegerMax = 35 + 35 * 35 + 35 * 35 * 35;
+
+// The thresholds of an integer's first three digits, and the weights of its second and
+// third, for every bias that Adapt gives and the initial one: one load each instead of a
+// clamp and a product. Adapt gives less than 216: its loop divides a 32-bit delta by 35 while
+// it is above 455, at most five times, adding 36 each time to a last step below 36.
 struct ShortIntegerShape {
     uint8_t t1, t2, t3, w1;
     uint16_t w2;
@@ -214,10 +223,9 @@ constexpr ShortIntegerShapes kShortIntegerShapes;
 // The generalized variable-length integer at digits[in] when it has three digits at most, as
 // it mostly has, decoded without branching on where it ends (its digits decide that, so such
 // a branch would mostly mispredict): its value is added to `value` and `in` moves past it.
-// False, with nothing changed, for a longer integer, a byte that is no digit within it or a
-// bias without a shape. `digits` has two readable bytes past the end, which are no digits.
+// False, with nothing changed, for a longer integer or a byte that is no digit within it.
+// `digits` has two readable bytes past the end, which are no digits.
 bool DecodeShortInteger(const char* digits, size_t& in, uint32_t bias, uint64_t& value) {
-    if (bias >= kShapedBiases) return false;
     const ShortIntegerShape& shape = kShortIntegerShapes.of[bias];
     const uint32_t d1 = DecodeDigit(digits[in]), d2 = DecodeDigit(digits[in + 1]),
                    d3 = DecodeDigit(digits[in + 2]);
