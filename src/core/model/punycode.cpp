@@ -94,42 +94,85 @@ constexpr uint32_t kAdaptLimit = ((kBase - kTMin) * kTMax) / 2;
 
 __extension__ using Uint128 = unsigned __int128;
 
-// floor(2^63 / d) + 1: exact 32-bit quotients by one 64x64 multiplication, for d = 1 too
-// (whose reciprocal 2^63 + 1 still fits), so no divisor needs a branch of its own.
+// floor(2^64 / d) + 1: exact 32-bit quotients by one 64x64 multiplication (d >= 2), whose
+// high half is the quotient as it stands (no shift after the multiplication, which runs in
+// the chain of steps each code point waits on).
 struct Reciprocals {
     uint64_t of[kFastDivisors];
     constexpr Reciprocals() : of() {
-        for (uint32_t d = 1; d < kFastDivisors; ++d)
-            of[d] = (uint64_t(1) << 63) / d + 1;
+        for (uint32_t d = 2; d < kFastDivisors; ++d)
+            of[d] = UINT64_MAX / d + 1;
     }
 };
 constexpr Reciprocals kReciprocals;
 
 uint32_t Divide(uint32_t x, uint32_t d) {
     if (d >= kFastDivisors) return x / d;
-    return uint32_t((Uint128(x) * kReciprocals.of[d]) >> 63);
+    if (d == 1) return x;
+    return uint32_t((Uint128(x) * kReciprocals.of[d]) >> 64);
 }
 
-// The last step of Adapt for every delta it can see.
+// The thresholds of an integer's first three digits, and the weights of its second and
+// third, for every bias that Adapt gives and the initial one: one load each instead of a
+// clamp and a product. Adapt gives less than 216: its loop divides a 32-bit delta by 35 while
+// it is above 455, at most five times, adding 36 each time to a last step below 36.
+struct ShortIntegerShape {
+    uint8_t t1, t2, t3, w1;
+    uint16_t w2;
+};
+constexpr uint32_t kShapedBiases = 256;
+struct ShortIntegerShapes {
+    ShortIntegerShape of[kShapedBiases];
+    constexpr ShortIntegerShapes() : of() {
+        for (uint32_t bias = 0; bias < kShapedBiases; ++bias) {
+            const uint32_t t1 = Threshold(kBase, bias), t2 = Threshold(2 * kBase, bias);
+            of[bias] = {uint8_t(t1), uint8_t(t2), uint8_t(Threshold(3 * kBase, bias)),
+                        uint8_t(kBase - t1), uint16_t((kBase - t1) * (kBase - t2))};
+        }
+    }
+};
+constexpr ShortIntegerShapes kShortIntegerShapes;
+
+// What the last step of Adapt gives for every delta it can see, with that bias's shape.
+struct AdaptTail {
+    ShortIntegerShape shape;
+    uint8_t bias;
+};
 struct AdaptTails {
-    uint8_t of[kAdaptLimit + 1];
+    AdaptTail of[kAdaptLimit + 1];
     constexpr AdaptTails() : of() {
-        for (uint32_t delta = 0; delta <= kAdaptLimit; ++delta)
-            of[delta] = uint8_t((kBase - kTMin + 1) * delta / (delta + kSkew));
+        for (uint32_t delta = 0; delta <= kAdaptLimit; ++delta) {
+            const auto bias = uint8_t((kBase - kTMin + 1) * delta / (delta + kSkew));
+            of[delta] = {kShortIntegerShapes.of[bias], bias};
+        }
     }
 };
 constexpr AdaptTails kAdaptTails;
 
-// Inlined: it runs once per code point, and a call costs as much as its work.
-[[gnu::always_inline]] inline uint32_t Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
+// A bias, and the shape of the integers it reads.
+struct Bias {
+    uint32_t value;
+    const ShortIntegerShape* shape;
+};
+inline constexpr Bias kInitialBiasShape = {kInitialBias, &kShortIntegerShapes.of[kInitialBias]};
+
+// Inlined: it runs once per code point, and a call costs as much as its work. Each code
+// point's integer waits on the bias the one before left: its shape comes with it, from the
+// same load, rather than looked up by it after.
+[[gnu::always_inline]] inline Bias Adapt(uint32_t delta, uint32_t numPoints, bool firstTime) {
     delta = firstTime ? delta / kDamp : delta / 2;
     delta += Divide(delta, numPoints);
+    if (delta <= kAdaptLimit) [[likely]] {
+        const AdaptTail& tail = kAdaptTails.of[delta];
+        return {tail.bias, &tail.shape};
+    }
     uint32_t k = 0;
     while (delta > kAdaptLimit) {
         delta /= kBase - kTMin;
         k += kBase;
     }
-    return k + kAdaptTails.of[delta];
+    const uint32_t bias = k + kAdaptTails.of[delta].bias;
+    return {bias, &kShortIntegerShapes.of[bias]};
 }
 
 // Moves units[at, count) one place up. A few units move at most: with room to spare they
@@ -199,34 +242,13 @@ private:
 // The most a short integer (three digits at most) can be: 35 + 35 * 35 + 35 * 35 * 35.
 constexpr uint32_t kShortIntegerMax = 35 + 35 * 35 + 35 * 35 * 35;
 
-// The thresholds of an integer's first three digits, and the weights of its second and
-// third, for every bias that Adapt gives and the initial one: one load each instead of a
-// clamp and a product. Adapt gives less than 216: its loop divides a 32-bit delta by 35 while
-// it is above 455, at most five times, adding 36 each time to a last step below 36.
-struct ShortIntegerShape {
-    uint8_t t1, t2, t3, w1;
-    uint16_t w2;
-};
-constexpr uint32_t kShapedBiases = 256;
-struct ShortIntegerShapes {
-    ShortIntegerShape of[kShapedBiases];
-    constexpr ShortIntegerShapes() : of() {
-        for (uint32_t bias = 0; bias < kShapedBiases; ++bias) {
-            const uint32_t t1 = Threshold(kBase, bias), t2 = Threshold(2 * kBase, bias);
-            of[bias] = {uint8_t(t1), uint8_t(t2), uint8_t(Threshold(3 * kBase, bias)),
-                        uint8_t(kBase - t1), uint16_t((kBase - t1) * (kBase - t2))};
-        }
-    }
-};
-constexpr ShortIntegerShapes kShortIntegerShapes;
-
 // The generalized variable-length integer at digits[in] when it has three digits at most, as
 // it mostly has, decoded without branching on where it ends (its digits decide that, so such
 // a branch would mostly mispredict): its value is added to `value` and `in` moves past it.
 // False, with nothing changed, for a longer integer or a byte that is no digit within it.
 // `digits` has two readable bytes past the end, which are no digits.
-bool DecodeShortInteger(const char* digits, size_t& in, uint32_t bias, uint64_t& value) {
-    const ShortIntegerShape& shape = kShortIntegerShapes.of[bias];
+bool DecodeShortInteger(const char* digits, size_t& in, const ShortIntegerShape& shape,
+                        uint64_t& value) {
     const uint32_t d1 = DecodeDigit(digits[in]), d2 = DecodeDigit(digits[in + 1]),
                    d3 = DecodeDigit(digits[in + 2]);
     // A byte that is no digit decodes as kBase, above every threshold: it never ends one.
@@ -285,7 +307,7 @@ public:
                 uint64_t(CountBits(below_ & PositionsBelow(position) & ~PositionsBelow(from)));
             if (delta_ > kMaxInt) return false;
             p_ = EncodeVariableInteger(uint32_t(delta_), bias_, p_);
-            bias_ = Adapt(uint32_t(delta_), handled_ + 1, handled_ == basicCount_);
+            bias_ = Adapt(uint32_t(delta_), handled_ + 1, handled_ == basicCount_).value;
             delta_ = 0;
             ++handled_;
             from = position + 1;
@@ -397,7 +419,7 @@ PunycodeStatus PunycodeEncode(std::u16string_view input, char* out, size_t& leng
             if (unit == n) {
                 if (delta > kMaxInt) return PunycodeStatus::overflow;
                 p = EncodeVariableInteger(uint32_t(delta), bias, p);
-                bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount);
+                bias = Adapt(uint32_t(delta), handled + 1, handled == basicCount).value;
                 delta = 0;
                 ++handled;
                 continue;
@@ -458,21 +480,21 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
 
     uint32_t n = kInitialN;
     uint32_t i = 0;
-    uint32_t bias = kInitialBias;
+    Bias bias = kInitialBiasShape;
     for (size_t in = basicCount > 0 ? basicCount + 1 : 0; in < input.size();) {
         const uint32_t oldI = i;
         // In 64 bits, so that a value beyond 32 bits is seen after the step, not before.
         uint64_t value = i;
         uint64_t w = 1;
         // A short integer needs no overflow check (see above).
-        if (!DecodeShortInteger(digits, in, bias, value))
+        if (!DecodeShortInteger(digits, in, *bias.shape, value))
             for (uint32_t k = kBase;; k += kBase) {
                 if (in >= input.size()) return PunycodeStatus::badInput;
                 const uint32_t digit = DecodeDigit(input[in++]);
                 if (digit >= kBase) return PunycodeStatus::badInput;
                 value += digit * w;
                 if (value > kMaxInt) return PunycodeStatus::overflow;
-                const uint32_t t = Threshold(k, bias);
+                const uint32_t t = Threshold(k, bias.value);
                 if (digit < t) break;
                 w *= kBase - t;
                 if (w > kMaxInt) return PunycodeStatus::overflow;
