@@ -246,11 +246,11 @@ constexpr uint32_t kShortIntegerMax = 35 + 35 * 35 + 35 * 35 * 35;
 // it mostly has, decoded without branching on where it ends (its digits decide that, so such
 // a branch would mostly mispredict): its value is added to `value` and `in` moves past it.
 // False, with nothing changed, for a longer integer or a byte that is no digit within it.
-// `digits` has two readable bytes past the end, which are no digits.
-bool DecodeShortInteger(const char* digits, size_t& in, const ShortIntegerShape& shape,
+// `digits` holds the input's digit values (kBase for a byte that is none) and two more of
+// kBase past the end.
+bool DecodeShortInteger(const uint8_t* digits, size_t& in, const ShortIntegerShape& shape,
                         uint64_t& value) {
-    const uint32_t d1 = DecodeDigit(digits[in]), d2 = DecodeDigit(digits[in + 1]),
-                   d3 = DecodeDigit(digits[in + 2]);
+    const uint32_t d1 = digits[in], d2 = digits[in + 1], d3 = digits[in + 2];
     // A byte that is no digit decodes as kBase, above every threshold: it never ends one.
     const bool end1 = d1 < shape.t1, end2 = d2 < shape.t2, end3 = d3 < shape.t3;
     const bool valid = end1 | ((d1 < kBase) & (end2 | ((d2 < kBase) & end3)));
@@ -466,17 +466,20 @@ PunycodeStatus PunycodeDecode(std::string_view input, char16_t* units, size_t ro
         decoded.insert(j, char16_t(c));
     }
 
-    // The input followed by two bytes that are no digits, for DecodeShortInteger.
+    // The value of every byte of the input as a digit (kBase for bytes that are none), and two
+    // more of kBase past the end, for DecodeShortInteger: decoded in one pass here, so that
+    // reading an integer, which each code point waits on, takes one load a digit, not two.
     constexpr size_t kStackBytes = 256;
-    char stackDigits[kStackBytes + 2];
-    std::unique_ptr<char[]> heapDigits;
-    char* digits = stackDigits;
+    uint8_t stackDigits[kStackBytes + 2];
+    std::unique_ptr<uint8_t[]> heapDigits;
+    uint8_t* digits = stackDigits;
     if (input.size() > kStackBytes) {
-        heapDigits = std::make_unique<char[]>(input.size() + 2);
+        heapDigits = std::make_unique<uint8_t[]>(input.size() + 2);
         digits = heapDigits.get();
     }
-    std::memcpy(digits, input.data(), input.size());
-    digits[input.size()] = digits[input.size() + 1] = '\0';
+    for (size_t j = 0; j < input.size(); ++j)
+        digits[j] = uint8_t(DecodeDigit(input[j]));
+    digits[input.size()] = digits[input.size() + 1] = kBase;
 
     uint32_t n = kInitialN;
     uint32_t i = 0;
