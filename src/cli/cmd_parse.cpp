@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,46 @@
 namespace korv::cli {
 namespace {
 
-// Per known zone, made once: its ACE form (letters, digits and hyphens: nothing to escape),
-// and its name as a JSON string.
+// A text of a line that depends on the zone alone, made once per zone and kept in a block of
+// fixed size, so that it goes out as one copy of that size whatever its length (the output
+// has room for the whole block; what lies past the text is written over next).
+class ZoneText {
+public:
+    static constexpr size_t kBlock = 96;
+    ZoneText() = default;
+    explicit ZoneText(std::string_view text) : length_(text.size()) {
+        if (text.size() > kBlock) throw std::length_error("zone text longer than its block");
+        std::memcpy(bytes_, text.data(), text.size());
+    }
+    char* writeAt(char* p) const {
+        std::memcpy(p, bytes_, kBlock);
+        return p + length_;
+    }
+
+private:
+    char bytes_[kBlock] = {};
+    size_t length_ = 0;
+};
+
+// Per zone: what follows a name's ACE form (a dot, the zone's ACE form, which has nothing to
+// escape, and the end of the value), and the end of the line, for a known and an unknown zone.
 struct ZoneTexts {
-    std::string ace, nameJson;
+    ZoneText aceEnd;
+    ZoneText lineEnd[2]; // by whether the text parsed
 };
 const ZoneTexts& zoneTexts(TDomainZone zone) {
     static const std::vector<ZoneTexts> texts = [] {
         std::vector<ZoneTexts> all(size_t(dzUnknown) + 1);
         for (int z = 0; z <= dzUnknown; ++z) {
-            if (z < kKnownZoneCount) all[size_t(z)].ace = Utf8ToAce(ZoneName(TDomainZone(z)));
-            AppendJsonText(all[size_t(z)].nameJson, ZoneName(TDomainZone(z)));
+            ZoneTexts& texts = all[size_t(z)];
+            if (z < kKnownZoneCount)
+                texts.aceEnd = ZoneText("." + Utf8ToAce(ZoneName(TDomainZone(z))) + "\",");
+            std::string nameJson;
+            AppendJsonText(nameJson, ZoneName(TDomainZone(z)));
+            const std::string zoneEnd =
+                ",\"zone\":" + std::to_string(z) + ",\"zoneName\":" + nameJson + "}\n";
+            texts.lineEnd[false] = ZoneText(",\"ok\":false" + zoneEnd);
+            texts.lineEnd[true] = ZoneText(",\"ok\":true" + zoneEnd);
         }
         return all;
     }();
@@ -40,12 +70,12 @@ char* writeText(char* p, std::string_view text) {
     return p + text.size();
 }
 
-template <typename Number> char* writeNumber(char* p, Number value) {
+char* writeNumber(char* p, uint32_t value) {
     return std::to_chars(p, p + 16, value).ptr;
 }
 
 // Bytes of one line of output besides its escaped texts and the zone's texts.
-constexpr size_t kParseLineFrame = 128;
+constexpr size_t kParseLineFrame = 64;
 
 // The ACE form of a parsed name: as the input held it, the name itself when it is ASCII,
 // else encoded (into `storage`).
@@ -70,8 +100,8 @@ void printParseResult(std::string_view input) {
     if (ok) nameAce = nameAceForm(parsed, nameAce, encoded);
     Output& out = Out();
     char* const start =
-        out.room(JsonTextBound(nameAce.size()) + zone.ace.size() + JsonTextBound(input.size()) +
-                 JsonTextBound(parsed.Name.size()) + zone.nameJson.size() + kParseLineFrame);
+        out.room(JsonTextBound(nameAce.size()) + JsonTextBound(input.size()) +
+                 JsonTextBound(parsed.Name.size()) + 2 * ZoneText::kBlock + kParseLineFrame);
     char* p = writeText(start, "{");
     // The name's escaped text, when its ACE form is the name itself and went out already.
     std::string_view nameChars;
@@ -80,7 +110,7 @@ void printParseResult(std::string_view input) {
         p = WriteJsonChars(nameAceStart, nameAce);
         if (nameAce.data() == parsed.Name.data())
             nameChars = {nameAceStart, size_t(p - nameAceStart)};
-        p = writeText(writeText(writeText(p, "."), zone.ace), "\",");
+        p = zone.aceEnd.writeAt(p);
     }
     p = writeNumber(writeText(p, "\"flags\":"), parsed.Flags);
     p = WriteJsonText(writeText(p, ",\"input\":"), input);
@@ -90,10 +120,7 @@ void printParseResult(std::string_view input) {
     } else {
         p = writeText(writeText(writeText(p, "\""), nameChars), "\"");
     }
-    p = writeText(p, ok ? ",\"ok\":true,\"zone\":" : ",\"ok\":false,\"zone\":");
-    p = writeNumber(p, int(parsed.Zone));
-    p = writeText(writeText(p, ",\"zoneName\":"), zone.nameJson);
-    out.commit(writeText(p, "}\n"));
+    out.commit(zone.lineEnd[ok].writeAt(p));
 }
 
 } // namespace
