@@ -85,6 +85,19 @@ char* PairedUnitsToLowerUtf8(std::u16string_view units, char* p, DecodedAceShape
     bool lowered = false;
     for (size_t i = 0; i < units.size(); ++i) {
         char32_t c = units[i];
+        // Letters of two bytes that stay two bytes (Cyrillic, Greek, most accented letters:
+        // nearly every name that is not ASCII) take the short way.
+        if (c - 0x80 < 0x780) {
+            const char32_t lower = twoByteLower[c - 0x80];
+            if (lower - 0x80 < 0x780) {
+                bytes += 2;
+                nonAscii |= c;
+                lowered |= lower != c;
+                *p++ = char(0xC0 | (lower >> 6));
+                *p++ = char(0x80 | (lower & 0x3F));
+                continue;
+            }
+        }
         char32_t lower = 0;
         if (c < 0x80) {
             lower = char32_t(AsciiLower(char(c)));
