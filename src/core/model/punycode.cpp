@@ -192,10 +192,10 @@ void MakeRoom(char16_t* units, size_t room, size_t at, size_t count) {
 }
 
 // The units of a label decoded so far. The first 16 are kept in order as a list of their
-// indices into `values_`, four bits each, in one word, so that an insertion shifts part of
-// that word. Moving units in memory instead makes each move wait: its loads overlap the
-// previous move's stores at other offsets, which the processor cannot forward. Past 16 units
-// they move in memory all the same.
+// indices into `values_`, four bits each, in one word: an insertion shifts part of that word.
+// Past 16 units they move in memory. Parsing ACE names measured a few percent faster so than
+// with every insertion moving units in memory, whose overlapping stores at other offsets the
+// processor cannot forward to the loads that follow.
 class DecodedUnits {
 public:
     DecodedUnits(char16_t* units, size_t room) : units_(units), room_(room) {}
