@@ -8,7 +8,7 @@ packages=(
     cmake g++ make pkg-config git python3
     libgtest-dev libgmock-dev libbenchmark-dev
     libutf8proc-dev nlohmann-json3-dev libcurl4-openssl-dev
-    microsocks
+    microsocks openssl libssl-dev
     libcurl4-openssl-dev
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins
     qt6-translations-l10n libgl-dev fonts-dejavu-core
