@@ -42,7 +42,7 @@ const char* kHelp =
     "  --cert FILE --key FILE   PEM certificate chain and key (HTTPS)\n"
     "  --plain             plain HTTP instead of HTTPS\n"
     "  --replies DIR       DIR/<name>.json answers GET .../domain/<name> with 200;\n"
-    "                      a name without a file gets 404\n"
+    "                      a name without a file gets 404; other paths are files in DIR\n"
     "  --behave NAME=WHAT  for NAME (or * for every name): 429, 500, 503, slow:MS,\n"
     "                      huge:BYTES, hang, redirect:URL, status:CODE\n"
     "  --limit N/MS        at most N answers per MS milliseconds per client address;\n"
@@ -308,11 +308,12 @@ private:
 
     std::string respond(const Request& request, const std::string& name,
                         const std::string& address, std::string& action) {
-        if (request.method != "GET" || name.empty() || name.find('/') != std::string::npos ||
-            name.find("..") != std::string::npos) {
+        if (request.method != "GET" || name.find('/') != std::string::npos ||
+            request.target.find("..") != std::string::npos) {
             action = "bad";
             return Answer(400, ErrorBody(400, "Bad request"));
         }
+        if (name.empty()) return staticFile(request.target, action);
         if (overLimit(address)) {
             action = "limited";
             return tooMany();
@@ -338,6 +339,21 @@ private:
             if (action == "reply") action = "notfound";
             return Answer(404, ErrorBody(404, "Not Found"));
         }
+        return Answer(200, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+
+    // Any other path is a file under the replies folder (a bootstrap file, say).
+    std::string staticFile(const std::string& target, std::string& action) const {
+        std::string path = target.substr(0, target.find('?'));
+        path.erase(0, std::min(path.size(), path.find_first_not_of('/')));
+        std::ifstream in;
+        if (!options_.repliesDir.empty() && !path.empty())
+            in.open(std::filesystem::path(options_.repliesDir) / path, std::ios::binary);
+        if (!in.is_open()) {
+            action = "notfound";
+            return Answer(404, ErrorBody(404, "Not Found"));
+        }
+        action = "file";
         return Answer(200, std::string(std::istreambuf_iterator<char>(in), {}));
     }
 
