@@ -512,6 +512,10 @@
         <source>Save file as</source>
         <translation>Сохранить файл как</translation>
     </message>
+    <message>
+        <source>Working on the list...</source>
+        <translation>Обработка списка...</translation>
+    </message>
 </context>
 <context>
     <name>korv::KeywordsFrame</name>

@@ -45,7 +45,9 @@ inline std::string nameLines(int rows, const char* stem) {
     return text;
 }
 
-// Records the longest time between two turns of the event loop between start() and stop().
+// Records the longest time between two turns of the event loop between start() and stop(),
+// and the most processor time the window's thread spent in one such gap: on a machine
+// shared with other work the first says how the window felt, the second what it cost.
 class GapMeter {
 public:
     GapMeter() {
@@ -57,7 +59,9 @@ public:
     void start() {
         on_ = true;
         longest_ = 0;
+        longestCpu_ = 0;
         clock_.start();
+        cpuAtTick_ = threadCpuSeconds();
     }
     // The longest gap in milliseconds.
     double stop() {
@@ -65,17 +69,24 @@ public:
         on_ = false;
         return double(longest_) / 1e6;
     }
+    // The processor time of the busiest gap in milliseconds, valid after stop().
+    double busiestCpuMs() const { return longestCpu_ * 1e3; }
 
 private:
     void tick() {
         if (!on_) return;
         longest_ = std::max(longest_, clock_.nsecsElapsed());
         clock_.start();
+        const double cpu = threadCpuSeconds();
+        longestCpu_ = std::max(longestCpu_, cpu - cpuAtTick_);
+        cpuAtTick_ = cpu;
     }
     QTimer timer_;
     QElapsedTimer clock_;
     bool on_ = false;
     qint64 longest_ = 0;
+    double cpuAtTick_ = 0;
+    double longestCpu_ = 0;
 };
 
 } // namespace korv::bench

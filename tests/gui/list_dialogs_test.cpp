@@ -15,6 +15,9 @@
 #include "dialogs/export_options_dialog.h"
 #include "dialogs/input_names_dialog.h"
 #include "dialogs/lower_case_edit.h"
+#include "editors/document_handover.h"
+#include "generators/generation_runner.h"
+#include "generator_test_modal.h"
 #include "model/list_input.h"
 
 namespace {
@@ -42,6 +45,11 @@ private slots:
     void validationKeepsParsedNamesNormalised();
     void openAppendsAndDuplicatesGoInFirstSeenOrder();
     void cancelLeavesTheLines();
+    void rawTextSplitsIntoTheEditorsLines_data();
+    void rawTextSplitsIntoTheEditorsLines();
+    void listCommandsHandTheirTextToALiveEditor_data();
+    void listCommandsHandTheirTextToALiveEditor();
+    void cancellingAListCommandLeavesTheText();
     void exportDialogOpensOnStoredValues_data();
     void exportDialogOpensOnStoredValues();
     void exportDialogStoresWhatItShowsOnOk();
@@ -117,6 +125,110 @@ void ListDialogsTest::cancelLeavesTheLines() {
         QDialogButtonBox::Cancel);
     QVERIFY(!dialog.InputDomainsList(lines));
     QCOMPARE(lines, std::vector<std::string>{"keep.com"});
+}
+
+void ListDialogsTest::rawTextSplitsIntoTheEditorsLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QString() << QStringList{};
+    QTest::newRow("one line") << QStringLiteral("a.com") << QStringList{QStringLiteral("a.com")};
+    QTest::newRow("final break opens no line")
+        << QStringLiteral("a.com\n") << QStringList{QStringLiteral("a.com")};
+    QTest::newRow("a lone break is one empty line") << QStringLiteral("\n") << QStringList{QString()};
+    QTest::newRow("empty lines inside count")
+        << QStringLiteral("a\n\n\nb\n\n")
+        << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("b"), QString()};
+    // A line separator and a no-break space stay inside their line, as the editor shows them.
+    QTest::newRow("separators kept")
+        << QStringLiteral("a\u00a0b\u2028c\nd")
+        << QStringList{QStringLiteral("a\u00a0b\u2028c"), QStringLiteral("d")};
+}
+
+void ListDialogsTest::rawTextSplitsIntoTheEditorsLines() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QTextDocument document;
+    document.setPlainText(text);
+    std::vector<std::string> expected;
+    for (const QString& line : lines)
+        expected.push_back(line.toStdString());
+    QCOMPARE(korv::LinesOfRawText(document.toRawText()), expected);
+}
+
+void ListDialogsTest::listCommandsHandTheirTextToALiveEditor_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("after");
+    const QString text = QStringLiteral("b.com\nword\nA.net\nb.com\n\nc.org");
+    QTest::newRow("validate") << QStringLiteral("Validate list") << text
+                              << QStringList{QStringLiteral("b.com"), QStringLiteral("a.net"),
+                                             QStringLiteral("b.com"), QStringLiteral("c.org")};
+    QTest::newRow("sort") << QStringLiteral("Alpha sort") << text
+                          << QStringList{QString(), QStringLiteral("a.net"), QStringLiteral("b.com"),
+                                         QStringLiteral("b.com"), QStringLiteral("c.org"),
+                                         QStringLiteral("word")};
+    QTest::newRow("duplicates") << QStringLiteral("Delete dublicates") << text
+                                << QStringList{QStringLiteral("b.com"), QStringLiteral("word"),
+                                               QStringLiteral("a.net"), QString(),
+                                               QStringLiteral("c.org")};
+    QTest::newRow("sort of nothing") << QStringLiteral("Alpha sort") << QString() << QStringList{};
+}
+
+// The editor gets a new document from the commands: it must look the same, hold the result,
+// and keep counting and lower-casing what the user types next.
+void ListDialogsTest::listCommandsHandTheirTextToALiveEditor() {
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QStringList, after);
+    korv::InputNamesDialog dialog;
+    QAction* action = nullptr;
+    for (QAction* candidate : dialog.findChildren<QAction*>())
+        if (candidate->text() == command) action = candidate;
+    QVERIFY(action);
+    std::vector<std::string> lines;
+    whenShown(
+        dialog,
+        [&] {
+            dialog.editor()->setLowerText(text);
+            const QFont font = dialog.editor()->document()->defaultFont();
+            const QTextOption option = dialog.editor()->document()->defaultTextOption();
+            action->trigger();
+            QCOMPARE(after.isEmpty() ? QStringList{QString()} : editorText(dialog),
+                     after.isEmpty() ? QStringList{QString()} : after);
+            QCOMPARE(dialog.counterText(), QStringLiteral("Domains: %1").arg(after.size()));
+            QCOMPARE(dialog.editor()->document()->defaultFont(), font);
+            QCOMPARE(dialog.editor()->document()->defaultTextOption().wrapMode(), option.wrapMode());
+            QTest::keyClicks(dialog.editor(), QStringLiteral("New.ORG"));
+            QTest::keyClick(dialog.editor(), Qt::Key_Return);
+            QCOMPARE(dialog.counterText(), QStringLiteral("Domains: %1").arg(after.size() + 1));
+        },
+        QDialogButtonBox::Ok);
+    QVERIFY(dialog.InputDomainsList(lines));
+    std::vector<std::string> expected{"new.org"};
+    for (const QString& line : after)
+        expected.push_back(line.toStdString());
+    QCOMPARE(lines, expected);
+}
+
+void ListDialogsTest::cancellingAListCommandLeavesTheText() {
+    // Long enough that the work outlasts the moment after which the progress window shows.
+    QStringList names;
+    for (int i = 300000; i > 0; --i)
+        names << QStringLiteral("name%1.com").arg(i);
+    const QString text = names.join(QLatin1Char('\n'));
+    korv::InputNamesDialog dialog;
+    dialog.editor()->setLowerText(text);
+    const QString counter = dialog.counterText();
+    bool progressShown = false;
+    korv::testing::WhenShown<korv::GenerationProgressDialog>(
+        [&progressShown](korv::GenerationProgressDialog* progress) {
+            progressShown = true;
+            progress->cancelButton()->click();
+        });
+    dialog.sortAlphaAction()->trigger();
+    QVERIFY(progressShown);
+    QCOMPARE(dialog.editor()->toPlainText(), text);
+    QCOMPARE(dialog.counterText(), counter);
 }
 
 void ListDialogsTest::exportDialogOpensOnStoredValues_data() {

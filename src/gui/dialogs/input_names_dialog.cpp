@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include "dialogs/lower_case_edit.h"
+#include "editors/document_handover.h"
+#include "generators/generation_runner.h"
 #include "model/list_input.h"
 
 namespace korv {
@@ -31,6 +33,15 @@ int lineCount(const QTextDocument& document) {
     if (document.isEmpty()) return 0;
     const int blocks = document.blockCount();
     return document.lastBlock().length() <= 1 && blocks > 1 ? blocks - 1 : blocks;
+}
+
+// The editor's text for `lines`, lower-cased as the editor holds it.
+QString LowerText(const std::vector<std::string>& lines) {
+    QStringList texts;
+    texts.reserve(qsizetype(lines.size()));
+    for (const std::string& line : lines)
+        texts << fromUtf8(line);
+    return texts.join(QLatin1Char('\n')).toLower();
 }
 
 } // namespace
@@ -144,17 +155,24 @@ std::vector<std::string> InputNamesDialog::editorLines() const {
 }
 
 void InputNamesDialog::setEditorLines(const std::vector<std::string>& lines) {
-    QStringList texts;
-    texts.reserve(qsizetype(lines.size()));
-    for (const std::string& line : lines)
-        texts << fromUtf8(line);
-    editor_->setLowerText(texts.join(QLatin1Char('\n')));
+    editor_->setPlainText(LowerText(lines));
 }
 
+// A list of a few hundred thousand lines takes the editor most of a second to take in, so the
+// lines are worked on and the new text is laid out by a worker, and the editor gets it in one
+// step; meanwhile a modal progress window keeps the text out of the user's reach.
 void InputNamesDialog::applyToLines(void (*operation)(std::vector<std::string>&)) {
-    std::vector<std::string> lines = editorLines();
-    operation(lines);
-    setEditorLines(lines);
+    const QString raw = editor_->document()->toRawText();
+    const DocumentLook look = DocumentLook::of(*editor_);
+    std::unique_ptr<QTextDocument> built;
+    const bool completed = RunGeneration(this, tr("Working on the list..."), 0,
+                                         [&](const GenerationControl&) {
+                                             std::vector<std::string> lines = LinesOfRawText(raw);
+                                             operation(lines);
+                                             built = BuildPlainDocument(LowerText(lines), look);
+                                         });
+    if (!completed) return DisposeOffThread(std::move(built));
+    ReplaceDocument(*editor_, std::move(built));
 }
 
 void InputNamesDialog::openFile() {

@@ -37,6 +37,8 @@ public:
 
     LowerCaseEdit* editor() const { return editor_; }
     QAction* validateAction() const { return validate_; }
+    QAction* sortAlphaAction() const { return sortAlpha_; }
+    QAction* deleteDuplicatesAction() const { return deleteDuplicates_; }
     QString counterText() const;
 
 private:
