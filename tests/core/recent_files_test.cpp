@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/file_names.h"
 #include "settings/ini_file.h"
 #include "settings/recent_files.h"
 
@@ -9,21 +10,35 @@ using namespace korv;
 
 using Names = std::vector<std::string>;
 
-TEST(RecentFiles, MostRecentFirstWithoutDuplicatesRegardlessOfCase) {
+TEST(RecentFiles, MostRecentFirstEachFileOnce) {
     TRecentFiles recent;
     EXPECT_TRUE(recent.Empty());
     EXPECT_EQ(recent.MostRecent(), "");
     recent.Add("/d/a.krv");
     recent.Add("/d/b.krv");
-    recent.Add("/D/A.KRV");
-    EXPECT_EQ(recent.Items(), (Names{"/D/A.KRV", "/d/b.krv"}));
+    recent.Add("/d/a.krv");
+    EXPECT_EQ(recent.Items(), (Names{"/d/a.krv", "/d/b.krv"}));
+    recent.Add("");
+    EXPECT_EQ(recent.Items().size(), 2u) << "an empty name is not a file";
+    recent.Remove("/d/b.krv");
+    EXPECT_EQ(recent.Items(), (Names{"/d/a.krv"}));
+}
+
+// Names that differ only in letter case are two files where the file system says so, and
+// one file where it does not.
+TEST(RecentFiles, LetterCaseCountsAsTheFileSystemCountsIt) {
+    TRecentFiles recent;
+    recent.Add("/d/Case.krv");
+    recent.Add("/d/case.krv");
     recent.Add("/d/Документ.krv");
     recent.Add("/d/ДОКУМЕНТ.krv");
-    EXPECT_EQ(recent.Items(), (Names{"/d/ДОКУМЕНТ.krv", "/D/A.KRV", "/d/b.krv"}));
-    recent.Add("");
-    EXPECT_EQ(recent.Items().size(), 3u) << "an empty name is not a file";
-    recent.Remove("/d/B.krv");
-    EXPECT_EQ(recent.Items(), (Names{"/d/ДОКУМЕНТ.krv", "/D/A.KRV"}));
+    if (kFileNamesIgnoreCase)
+        EXPECT_EQ(recent.Items(), (Names{"/d/ДОКУМЕНТ.krv", "/d/case.krv"}));
+    else
+        EXPECT_EQ(recent.Items(),
+                  (Names{"/d/ДОКУМЕНТ.krv", "/d/Документ.krv", "/d/case.krv", "/d/Case.krv"}));
+    recent.Remove("/d/CASE.krv");
+    EXPECT_EQ(recent.Items().size(), kFileNamesIgnoreCase ? 1u : 4u);
 }
 
 TEST(RecentFiles, AnEleventhNamePushesOutTheOldest) {
@@ -52,9 +67,9 @@ TEST(RecentFiles, SaveErasesTheSectionAndLoadRestoresTheOrder) {
 
 TEST(RecentFiles, LoadSkipsEmptyAndRepeatedEntriesAndIgnoresKeysBeyondNine) {
     IniFile ini;
-    ini.loadFromText("[RecentFiles]\nItem_0=a\nItem_1=\nItem_2=B\nItem_3=b\nItem_10=z\n");
+    ini.loadFromText("[RecentFiles]\nItem_0=a\nItem_1=\nItem_2=b\nItem_3=b\nItem_10=z\n");
     TRecentFiles recent;
     recent.Load(ini);
-    // Entries are added from 9 down to 0: the newer spelling of a repeated name wins.
-    EXPECT_EQ(recent.Items(), (Names{"a", "B"}));
+    // Entries are added from 9 down to 0: a repeated name keeps its newer place.
+    EXPECT_EQ(recent.Items(), (Names{"a", "b"}));
 }

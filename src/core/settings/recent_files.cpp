@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/text_utils.h"
+#include "base/file_names.h"
 #include "settings/ini_file.h"
 
 namespace korv {
@@ -17,8 +17,7 @@ std::string itemKey(int n) {
 } // namespace
 
 void TRecentFiles::Remove(std::string_view fileName) {
-    const std::string folded = Utf8Lower(fileName);
-    std::erase_if(items_, [&](const std::string& item) { return Utf8Lower(item) == folded; });
+    std::erase_if(items_, [&](const std::string& item) { return SameFileName(item, fileName); });
 }
 
 void TRecentFiles::Add(std::string_view fileName) {

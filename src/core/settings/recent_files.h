@@ -1,6 +1,6 @@
 #pragma once
 // The recently used documents: at most ten names, most recent first, each name at most
-// once (compared without regard to case). Stored in section "RecentFiles", keys
+// once (names compared as the file system compares them, base/file_names.h). Stored in section "RecentFiles", keys
 // "Item_0" (most recent) to "Item_9".
 
 #include <string>
@@ -15,8 +15,8 @@ class TRecentFiles {
 public:
     static constexpr int kMaxCount = 10;
 
-    // Puts `fileName` on top; an entry equal to it without regard to case moves there
-    // (taking the new spelling), and an eleventh entry pushes out the oldest.
+    // Puts `fileName` on top; an entry naming the same file moves there (taking the new
+    // spelling), and an eleventh entry pushes out the oldest.
     void Add(std::string_view fileName);
     void Remove(std::string_view fileName);
     void Clear() { items_.clear(); }
