@@ -131,6 +131,30 @@ TEST(AtomicFileWriter, KeepsTheModeAndOwnerOfTheFileItReplaces) {
     }
 }
 
+// Renaming over a file needs only the folder's permission: without the check a read-only
+// file would be replaced by a new one (a new inode, no message).
+TEST(AtomicFileWriter, RefusesAFileWithoutWritePermission) {
+    for (const mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        const fs::path path = dir.write("kept.krv", "previous");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_EQ(::symlink("kept.krv", (dir.path() / "link.krv").c_str()), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        for (const char* name : {"kept.krv", "link.krv"}) {
+            std::string error;
+            EXPECT_FALSE(writeFile((dir.path() / name).string(), "saved", error)) << name;
+            EXPECT_NE(error.find(AtomicFileWriter::kReadOnlyReason), std::string::npos) << error;
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(dir.read("kept.krv"), "previous");
+        EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"kept.krv", "link.krv"}));
+    }
+}
+
 TEST(AtomicFileWriter, WritesAFifoInPlaceOrRefusesIt) {
     TempDir dir;
     const fs::path fifo = dir.path() / "pipe";

@@ -114,6 +114,14 @@ struct AtomicFileWriter::Target {
     struct stat st {};
 };
 
+// Renaming over a file needs only the folder's permission, so a file the user may not
+// write, or one marked read-only for everybody (which even the superuser is held to
+// here), would otherwise be replaced: it is refused as a shell's redirection refuses it.
+bool AtomicFileWriter::isReadOnly(const Target& target) {
+    if ((target.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+    return ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) ::close(fd_);
     if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
@@ -158,6 +166,7 @@ bool AtomicFileWriter::Open(std::string& error) {
         if (special_ == SpecialTarget::Refuse) return fail("not a regular file", error);
         return openInPlace(error);
     }
+    if (target.exists && isReadOnly(target)) return fail(kReadOnlyReason, error);
     return openTemporary(target, error);
 }
 

@@ -6,7 +6,8 @@
 // What the path names decides how it is written:
 // - a symbolic link is followed: the file it leads to is replaced, the link stays;
 // - an existing regular file is replaced by one with its mode and, where the system
-//   allows, its owner and group;
+//   allows, its owner and group; one the user may not write, or one without any write
+//   permission, is refused (kReadOnlyReason), as a read-only folder is;
 // - an existing file that is not a regular one (a device, a FIFO, a descriptor path
 //   such as /dev/stdout) is written in place, as a shell redirection would write it,
 //   or refused (see SpecialTarget); a folder is always refused.
@@ -20,6 +21,9 @@ namespace korv {
 
 class AtomicFileWriter {
 public:
+    // The reason given for a target the user may not write.
+    static constexpr const char* kReadOnlyReason = "the file is read-only";
+
     // What to do with a target that exists and is not a regular file.
     enum class SpecialTarget { WriteInPlace, Refuse };
 
@@ -46,6 +50,7 @@ private:
     bool fail(const std::string& reason, std::string& error);
     bool openInPlace(std::string& error);
     struct Target;
+    static bool isReadOnly(const Target& target);
     bool openTemporary(const Target& target, std::string& error);
 
     std::string path_;
