@@ -70,7 +70,11 @@ json headerJson(const TDomainItems& list, const DocumentInfo& info) {
             {"columns", columnsJson(list, info)},
             {"sourceRunning", info.sourceRunning},
             {"fieldTypes", info.fieldTypes},
-            {"sources", sourcesJson(info)}};
+            {"sources", sourcesJson(info)},
+            {"cutTexts",
+             {{"names", info.cut.names},
+              {"texts", info.cut.texts},
+              {"groupNames", info.cut.groupNames}}}};
 }
 
 // Every field but the hidden list-item field, by name.
@@ -80,6 +84,14 @@ json rowJson(const TDomainItems& list, int row) {
         if (field != list.ListItemField())
             out[list.Fields().Item(field).Name] = json(CellJson(list, row, field));
     return out;
+}
+
+std::string CutTextsText(const DocumentCutTexts& cut) {
+    return "texts longer than the program keeps were cut: " + std::to_string(cut.names) +
+           " names (to " + std::to_string(kDomainFieldBytes) + " bytes), " +
+           std::to_string(cut.texts) + " other texts of rows (to " +
+           std::to_string(kMaxDocumentTextBytes) + " bytes), " + std::to_string(cut.groupNames) +
+           " group names (to " + std::to_string(kMaxGroupNameBytes) + " bytes)";
 }
 
 int RunDump(const Args& args) {
@@ -97,6 +109,8 @@ int RunDump(const Args& args) {
         (result == dlReadError && info.formatVersion == 0))
         return BadInput(error);
 
+    if (info.cut.any())
+        std::fprintf(stderr, "korv-cli: %s\n", CutTextsText(info.cut).c_str());
     // A damaged document still shows what could be read before the damage.
     Out().line(headerJson(list, info).dump());
     for (int row = 0; row < list.RowCount() && !Out().failed(); ++row)

@@ -366,6 +366,44 @@ TEST_F(DocumentFile, MagicIsComparedIgnoringCaseAndAceNamesAreShownInUnicode) {
     EXPECT_EQ(list.GetString(1, 0), "xn--ab@c") << "undecodable ACE stays as stored";
 }
 
+// Huge texts would keep the window busy for minutes: each is cut to its cap (between UTF-8
+// sequences) and counted, and nothing else of the document is lost.
+TEST_F(DocumentFile, OverlongTextsAreCutToTheirCapsAndCounted) {
+    const std::string longName = std::string(kDomainFieldBytes - 1, 'a') + "\xD0\xB6" + "tail";
+    const std::string longNote = std::string(kMaxDocumentTextBytes + 100000, 'n');
+    const std::string longGroup = std::string(kMaxGroupNameBytes, 'g') + "h";
+    const std::string longAce = "xn--" + std::string(300, 'b');
+    std::map<std::string, Cell> cells = scannedCells();
+    cells["Note"] = Text{longNote};
+    cells["Registrar"] = Text{std::string(kMaxDocumentTextBytes, 'r')}; // exactly the cap
+    DocShape doc;
+    doc.groups = {"short", longGroup};
+    doc.rows.push_back({longName, dzCom, cells});
+    doc.rows.push_back({"kept", dzRu, scannedCells()});
+    doc.rows.push_back({longAce, dzCom, {}});
+    doc.rows.push_back({std::string(kDomainFieldBytes, 'x'), dzCom, {}});
+    ASSERT_EQ(load(buildDocument(doc)), dlSuccess) << error;
+    ASSERT_EQ(list.RowCount(), 4);
+
+    EXPECT_EQ(list.GetString(0, 0), std::string(kDomainFieldBytes - 1, 'a'))
+        << "a letter the cut falls in goes whole";
+    EXPECT_EQ(list.GetString(0, field("Note")), longNote.substr(0, kMaxDocumentTextBytes));
+    EXPECT_EQ(list.GetString(0, field("Registrar")).size(), kMaxDocumentTextBytes);
+    EXPECT_EQ(list.GetString(2, 0).size(), kDomainFieldBytes);
+    EXPECT_EQ(list.GetString(3, 0), std::string(kDomainFieldBytes, 'x'));
+    EXPECT_EQ(list.GroupNames(),
+              (std::vector<std::string>{"short", std::string(kMaxGroupNameBytes, 'g')}));
+    for (const auto& [name, cell] : scannedCells())
+        if (name != "Note" && name != "Registrar") expectCell(0, name, &cell);
+    EXPECT_EQ(list.FullName(1), "kept.ru");
+    for (const auto& [name, cell] : scannedCells())
+        expectCell(1, name, &cell);
+
+    EXPECT_EQ(info.cut.names, 2);
+    EXPECT_EQ(info.cut.texts, 1);
+    EXPECT_EQ(info.cut.groupNames, 1);
+}
+
 TEST_F(DocumentFile, UnknownTrailingValuesArePassedOverByRowSize) {
     DocShape doc;
     doc.extraFields = 3;
@@ -621,7 +659,8 @@ void fillScanned(TDomainItems& list, int rows) {
 }
 
 TEST_F(DocumentFile, RoundTripKeepsLiveRowsColumnsAndGroups) {
-    // Several read windows' worth of rows, and one row larger than a window.
+    // Several read windows' worth of rows, and one row larger than a window (its note is
+    // read whole and kept up to the cap).
     fillScanned(list, 6000);
     list.SetString(2, field("Note"), std::string(3 << 20, 'n'));
     list.SetString(3, 0, "пример");
@@ -653,11 +692,15 @@ TEST_F(DocumentFile, RoundTripKeepsLiveRowsColumnsAndGroups) {
     int row = 0;
     for (int original = 0; original < list.RowCount(); ++original) {
         if (list.IsDeleted(original)) continue;
-        for (int f = 0; f < list.FieldCount() - 1; ++f)
+        for (int f = 0; f < list.FieldCount() - 1; ++f) {
+            if (original == 2 && f == field("Note")) continue;
             ASSERT_EQ(loaded.GetValue(row, f), list.GetValue(original, f))
                 << "row " << original << " field " << f;
+        }
         ++row;
     }
+    EXPECT_EQ(loaded.GetString(1, field("Note")), std::string(kMaxDocumentTextBytes, 'n'));
+    EXPECT_EQ(info.cut.texts, 1);
     EXPECT_EQ(loaded.GroupNames(), list.GroupNames());
     ASSERT_EQ(loaded.ColumnTable().size(), list.ColumnTable().size());
     for (size_t c = 0; c < list.ColumnTable().size(); ++c) {

@@ -854,5 +854,48 @@ TEST_F(WhoisList, FirstWritesIntoAFreshChunkFromManyThreadsKeepEveryValue) {
     }
 }
 
+// A document read into an empty copy on another thread changes hands in one reset: the rows,
+// their texts, the column table and the groups move; the copy is left empty.
+TEST(DomainItemsHandOver, TakeRowsFromMovesEverythingInOneReset) {
+    TDomainItems list;
+    list.BuildFields({WhoisFieldSpecs()});
+    list.AddNames(TDomainArray{{"old", dzCom, 0}}, -1);
+    std::unique_ptr<TDomainItems> staging = list.EmptyCopy();
+    ASSERT_EQ(staging->FieldCount(), list.FieldCount());
+    EXPECT_EQ(staging->RowCount(), 0);
+
+    std::thread reader([&] {
+        const std::string note = "a note";
+        for (int i = 0; i < TDomainItems::kChunkRows + 10; ++i) {
+            const TDomainItems::CellValue values[] = {{TDomainItems::kNoteField, 0, 0, note}};
+            staging->AppendRow("n" + std::to_string(i), dzRu, std::span(values));
+        }
+        staging->ColumnTable()[1].Width = 77;
+        staging->SetGroupNames({"g"});
+    });
+    reader.join();
+
+    int resets = 0, added = 0;
+    list.OnResetEnd = [&] { ++resets; };
+    list.OnItemAdded = [&](TDomainItems&, int, intptr_t&) { ++added; };
+    list.TakeRowsFrom(*staging);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(added, TDomainItems::kChunkRows + 10);
+    ASSERT_EQ(list.RowCount(), TDomainItems::kChunkRows + 10);
+    EXPECT_EQ(list.FullName(TDomainItems::kChunkRows + 9),
+              "n" + std::to_string(TDomainItems::kChunkRows + 9) + ".ru");
+    EXPECT_EQ(list.GetString(5, TDomainItems::kNoteField), "a note");
+    EXPECT_EQ(list.ColumnTable()[1].Width, 77);
+    EXPECT_EQ(list.GroupNames(), std::vector<std::string>{"g"});
+    EXPECT_EQ(staging->RowCount(), 0);
+    staging.reset(); // frees what the list held before, not what it took
+    EXPECT_EQ(list.GetString(TDomainItems::kChunkRows, TDomainItems::kNoteField), "a note");
+    list.AddNames(TDomainArray{{"after", dzCom, 0}}, -1);
+    EXPECT_EQ(list.FullName(list.RowCount() - 1), "after.com");
+
+    TDomainItems other; // fixed fields only
+    EXPECT_THROW(list.TakeRowsFrom(other), std::logic_error);
+}
+
 } // namespace
 } // namespace korv

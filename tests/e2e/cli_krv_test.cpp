@@ -11,9 +11,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "model/document_file.h"
+#include "model/domain_items.h"
+#include "model/zones.h"
 #include "support/cli_runner.h"
 #include "support/fake_whois.h"
 #include "support/temp_dir.h"
+#include "whois/whois_fields.h"
 
 using namespace korv::test;
 using nlohmann::json;
@@ -116,6 +120,33 @@ TEST(CliKrv, CreateReadsStdinAndBadInputExitsWithTwo) {
     const CliRun cut = RunKorvCliShell("krv dump " + (dir.path() / "cut.krv").string());
     EXPECT_EQ(cut.exitCode, 2);
     EXPECT_EQ(JsonLines(cut.out).size(), 2u);
+}
+
+// The dump reads documents as the window does: overlong texts cut to their caps and counted.
+TEST(CliKrv, DumpCutsOverlongTextsAndSaysSo) {
+    TempDir dir;
+    korv::TDomainItems list;
+    list.BuildFields({korv::WhoisFieldSpecs()});
+    korv::TDomainName huge;
+    huge.Name = std::string(5000, 'a');
+    huge.Zone = korv::dzCom;
+    list.AddNames(korv::TDomainArray{huge}, 0);
+    list.SetString(0, korv::TDomainItems::kNoteField, std::string(1 << 20, 'n'));
+    list.SetGroupNames({std::string(100000, 'g'), "work"});
+    const std::string doc = (dir.path() / "huge.krv").string();
+    std::string error;
+    ASSERT_TRUE(korv::SaveDocument(list, {}, doc, error)) << error;
+
+    const CliRun run = RunKorvCliShell("krv dump " + doc);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<json> lines = JsonLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["cutTexts"], json({{"names", 1}, {"texts", 1}, {"groupNames", 1}}));
+    EXPECT_EQ(lines[0]["groupNames"],
+              json({std::string(korv::kMaxGroupNameBytes, 'g'), "work"}));
+    EXPECT_EQ(lines[1]["DomainName"], std::string(korv::kDomainFieldBytes, 'a'));
+    EXPECT_EQ(lines[1]["Note"].get<std::string>().size(), korv::kMaxDocumentTextBytes);
+    EXPECT_NE(run.err.find("were cut"), std::string::npos) << run.err;
 }
 
 TEST(CliKrv, AnInterruptedScanResumesWithTheRowsNotYetKnown) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korv {
@@ -65,6 +66,12 @@ public:
     }
     // Frees every block: the cells handed out are gone.
     void Release();
+    // Exchanges the blocks: cells handed out stay valid, now owned by the other arena.
+    void Swap(CompactTextArena& other) noexcept {
+        blocks_.swap(other.blocks_);
+        std::swap(next_, other.next_);
+        std::swap(end_, other.end_);
+    }
 
 private:
     void grow(size_t need);

@@ -129,6 +129,18 @@ std::string_view TrimControlsAndSpaces(std::string_view text) {
     return text;
 }
 
+std::string_view Utf8Prefix(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    const auto continues = [&](size_t at) { return (uint8_t(text[at]) & 0xC0) == 0x80; };
+    // Back over the continuation bytes of the sequence the cut falls in; bytes that are
+    // not UTF-8 at all are cut where they stand.
+    size_t end = maxBytes;
+    for (int step = 0; step < 3 && end > 0 && continues(end); ++step)
+        --end;
+    if (continues(end)) end = maxBytes;
+    return text.substr(0, end);
+}
+
 bool IsAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 128) return false;

@@ -31,6 +31,9 @@ std::string_view HostOfUrlView(std::string_view text);
 // Trims bytes below 33 (controls and space) from both ends.
 std::string_view TrimControlsAndSpaces(std::string_view text);
 
+// At most maxBytes of text, cut before a UTF-8 sequence rather than inside it.
+std::string_view Utf8Prefix(std::string_view text, size_t maxBytes);
+
 bool IsAscii(std::string_view text);
 // Only A-Z change; every other byte stays. For keys, host names and protocol words.
 constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }

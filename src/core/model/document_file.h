@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/document_magic.h"
+#include "base/read_control.h"
 #include "model/field_types.h"
 
 namespace korv {
@@ -86,7 +87,9 @@ enum DocumentLoadResult : int {
     dlNotRecognized = 1,       // "File is not recognized"; nothing loaded
     dlVersionNotSupported = 2, // "This version of the document is not supported"; nothing loaded
     dlReadError = 3,           // cannot be read, ends early or is damaged; rows read stay
+    dlCancelled = 4,           // stopped through its ReadControl; rows read stay
 };
+
 
 // One column record as the file holds it.
 struct DocumentColumnRecord {
@@ -107,6 +110,21 @@ struct DocumentSourceRecord {
     std::vector<int32_t> fieldTypes;
 };
 
+// Texts longer than the program keeps are cut on reading, so that a crafted or damaged
+// document cannot hand the window megabytes to lay out: names to the name field's bytes
+// (kDomainFieldBytes, as input cuts them), every other text of a row (notes, registrar, e-mail,
+// name servers...) and group names to these caps. Cuts fall between UTF-8 sequences.
+inline constexpr size_t kMaxDocumentTextBytes = 16384;
+inline constexpr size_t kMaxGroupNameBytes = 1024;
+
+// How many texts of each kind reading cut.
+struct DocumentCutTexts {
+    int32_t names = 0;
+    int32_t texts = 0; // the other texts of rows
+    int32_t groupNames = 0;
+    bool any() const { return names > 0 || texts > 0 || groupNames > 0; }
+};
+
 // The header, document information and descriptive sections, as far as they were read.
 struct DocumentInfo {
     int32_t formatMajor = 0, formatVersion = 0, formatRelease = 0;
@@ -119,6 +137,7 @@ struct DocumentInfo {
     std::vector<int32_t> fieldTypes; // the file's field list, list-item field included
     std::vector<DocumentSourceRecord> sources;
     int32_t rowsRead = 0;
+    DocumentCutTexts cut;
 };
 
 // Replaces the list's rows by the document's inside one OnResetBegin/OnResetEnd (the
@@ -127,9 +146,11 @@ struct DocumentInfo {
 // before the damage stay and `error` says what and where. The list's fields must be built, and no
 // worker may be active. `info`, when given, receives what the file says about itself.
 DocumentLoadResult LoadDocument(TDomainItems& list, const std::string& path, std::string& error,
-                                DocumentInfo* info = nullptr);
+                                DocumentInfo* info = nullptr,
+                                const ReadControl* control = nullptr);
 DocumentLoadResult LoadDocument(TDomainItems& list, std::istream& in, std::string& error,
-                                DocumentInfo* info = nullptr);
+                                DocumentInfo* info = nullptr,
+                                const ReadControl* control = nullptr);
 DocumentLoadResult LoadDocumentFromBytes(TDomainItems& list, std::string_view bytes,
                                          std::string& error, DocumentInfo* info = nullptr);
 

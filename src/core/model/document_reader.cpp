@@ -16,6 +16,7 @@
 #include "model/document_file.h"
 #include "model/document_input.h"
 #include "model/domain_items.h"
+#include "model/domain_name.h"
 #include "model/idn.h"
 #include "model/zones.h"
 #include "text/strings.h"
@@ -78,13 +79,24 @@ struct PlannedValue {
     int32_t defaultInt;
 };
 
+// At most maxBytes of text; counts the cut.
+std::string_view cutText(std::string_view text, size_t maxBytes, int32_t& cuts) {
+    if (text.size() <= maxBytes) return text;
+    ++cuts;
+    return Utf8Prefix(text, maxBytes);
+}
+
 // One value of a row, kept until the whole row has been read.
 using PendingValue = TDomainItems::CellValue;
 
+// Thrown between rows when the load was asked to stop.
+struct LoadCancelled {};
+
 class DocumentReader {
 public:
-    DocumentReader(TDomainItems& list, DocumentInput& in, DocumentInfo& info)
-        : list_(list), in_(in), info_(info) {}
+    DocumentReader(TDomainItems& list, DocumentInput& in, DocumentInfo& info,
+                   const ReadControl* control)
+        : list_(list), in_(in), info_(info), control_(control) {}
 
     DocumentLoadResult Read(std::string& error);
 
@@ -97,6 +109,9 @@ private:
     void readSourceSection();
     void planRowValues();
     void readRows();
+    // Publishes progress; throws LoadCancelled when asked to stop.
+    void report();
+    static constexpr int32_t kRowsPerReport = 1024;
     void readRow(ByteCursor body);
     void readValue(ByteCursor& body, const PlannedValue& value);
     RecordNumber readRecordNumber(ByteCursor& body, int field);
@@ -108,6 +123,7 @@ private:
     TDomainItems& list_;
     DocumentInput& in_;
     DocumentInfo& info_;
+    const ReadControl* control_;
     int32_t version_ = 0;
     int32_t fileFieldCount_ = 0;
     // Where each value of a row goes, in the file's order.
@@ -197,7 +213,8 @@ void DocumentReader::readGroups() {
         for (int32_t g = 0; g < info_.groupCount; ++g) {
             ByteCursor lengthField = in_.take(4, "a group name");
             const int32_t length = count(lengthField, "group name length");
-            info_.groupNames.emplace_back(in_.take(uint64_t(length), "a group name").take(length));
+            const std::string_view name = in_.take(uint64_t(length), "a group name").take(length);
+            info_.groupNames.emplace_back(cutText(name, kMaxGroupNameBytes, info_.cut.groupNames));
         }
     } catch (...) {
         list_.SetGroupNames(info_.groupNames);
@@ -257,6 +274,11 @@ void DocumentReader::planRowValues() {
     pending_.assign(plan_.size(), PendingValue{});
 }
 
+void DocumentReader::report() {
+    control_->report(in_.position());
+    if (control_->cancelled()) throw LoadCancelled{};
+}
+
 void DocumentReader::readRows() {
     planRowValues();
     for (int32_t row = 0; row < info_.rowCount; ++row) {
@@ -268,6 +290,7 @@ void DocumentReader::readRows() {
                         " exceeds the " + std::to_string(in_.remaining()) +
                         " bytes left in the file");
             readRow(in_.take(uint64_t(size), "a row"));
+            if (control_ && row % kRowsPerReport == 0) report();
         } catch (const DocumentFormatError& e) {
             damaged("row " + std::to_string(row + 1) + " of " + std::to_string(info_.rowCount) +
                     ": " + e.what());
@@ -279,11 +302,13 @@ void DocumentReader::readRows() {
 // The row joins the list only when all of it could be read; values the file has
 // beyond the current fields are passed over with the rest of its body.
 void DocumentReader::readRow(ByteCursor body) {
-    std::string_view name = body.longText();
+    int32_t nameCuts = 0;
+    std::string_view name = cutText(body.longText(), kDomainFieldBytes, nameCuts);
     if (StartsWithStr(name, kAcePrefix)) { // shown in Unicode; other names are kept as read
         aceName_ = AceToDisplay(name);
-        name = aceName_;
+        name = cutText(aceName_, kDomainFieldBytes, nameCuts);
     }
+    if (nameCuts > 0) ++info_.cut.names;
     int32_t zone = dzUnknown;
     if (body.remaining() >= 4) {
         zone = body.int32();
@@ -303,7 +328,7 @@ void DocumentReader::readValue(ByteCursor& body, const PlannedValue& value) {
         out.field = value.field;
         out.integer = 0;
         out.real = 0;
-        out.text = body.longText();
+        out.text = cutText(body.longText(), kMaxDocumentTextBytes, info_.cut.texts);
         return;
     }
     const RecordNumber number = readRecordNumber(body, value.field);
@@ -441,13 +466,16 @@ DocumentLoadResult DocumentReader::Read(std::string& error) {
 }
 
 DocumentLoadResult readDocument(TDomainItems& list, DocumentInput& in, std::string& error,
-                                DocumentInfo* info) {
+                                DocumentInfo* info, const ReadControl* control) {
     DocumentInfo local;
     DocumentInfo& out = info ? *info : local;
     out = DocumentInfo{};
-    DocumentReader reader(list, in, out);
+    DocumentReader reader(list, in, out, control);
     try {
         return reader.Read(error);
+    } catch (const LoadCancelled&) {
+        error = "the opening was cancelled";
+        return dlCancelled;
     } catch (const DocumentFormatError& e) {
         error = std::string("damaged document: ") + e.what();
     } catch (const std::exception& e) { // a full list, no memory, workers still active
@@ -475,11 +503,11 @@ int CurrentFieldOfFileField(const TDomainItems& list, int32_t formatVersion, int
 DocumentLoadResult LoadDocumentFromBytes(TDomainItems& list, std::string_view bytes,
                                          std::string& error, DocumentInfo* info) {
     DocumentInput in(bytes);
-    return readDocument(list, in, error, info);
+    return readDocument(list, in, error, info, nullptr);
 }
 
 DocumentLoadResult LoadDocument(TDomainItems& list, std::istream& stream, std::string& error,
-                                DocumentInfo* info) {
+                                DocumentInfo* info, const ReadControl* control) {
     stream.seekg(0, std::ios::end);
     const std::streamoff size = stream.tellg();
     stream.seekg(0, std::ios::beg);
@@ -488,11 +516,11 @@ DocumentLoadResult LoadDocument(TDomainItems& list, std::istream& stream, std::s
         return dlReadError;
     }
     DocumentInput in(stream, uint64_t(size));
-    return readDocument(list, in, error, info);
+    return readDocument(list, in, error, info, control);
 }
 
 DocumentLoadResult LoadDocument(TDomainItems& list, const std::string& path, std::string& error,
-                                DocumentInfo* info) {
+                                DocumentInfo* info, const ReadControl* control) {
     std::error_code code;
     if (std::filesystem::exists(path, code) && !std::filesystem::is_regular_file(path, code)) {
         error = path + ": not a document file";
@@ -503,7 +531,7 @@ DocumentLoadResult LoadDocument(TDomainItems& list, const std::string& path, std
         error = path + ": " + std::strerror(errno);
         return dlReadError;
     }
-    const DocumentLoadResult result = LoadDocument(list, file, error, info);
+    const DocumentLoadResult result = LoadDocument(list, file, error, info, control);
     if (result != dlSuccess) error = path + ": " + error;
     return result;
 }

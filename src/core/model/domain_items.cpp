@@ -82,6 +82,7 @@ const std::vector<std::vector<int>>&
 TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sources) {
     if (ActiveWorkers() > 0)
         throw std::logic_error("the field list cannot change while workers run");
+    std::vector<std::vector<SourceFieldSpec>> specsGiven = sources; // `sources` may be ours
     BeginReset();
     struct EndOnExit {
         TDomainItems& list;
@@ -139,6 +140,7 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
     listItemField_ = fields_.Count() - 1;
     fields_.ListItemDef = &fields_.Item(listItemField_);
     columnTable_ = BuildColumnTable(fields_);
+    sourceSpecs_ = std::move(specsGiven);
     sourceColumns_ = std::move(sourceColumns);
     sourceEnabled_.resize(sourceColumns_.size(), 1);
     return sourceColumns_;
@@ -605,6 +607,44 @@ void TDomainItems::Clear() {
     for (int w = 0; w < kChunkWords; ++w)
         changedChunks_[size_t(w)].store(0, std::memory_order_relaxed);
     EndReset();
+}
+
+std::unique_ptr<TDomainItems> TDomainItems::EmptyCopy() const {
+    auto copy = std::make_unique<TDomainItems>();
+    copy->BuildFields(sourceSpecs_);
+    copy->columnTable_ = columnTable_;
+    copy->groupNames_ = groupNames_;
+    copy->sourceEnabled_ = sourceEnabled_;
+    return copy;
+}
+
+void TDomainItems::TakeRowsFrom(TDomainItems& other) {
+    if (ActiveWorkers() > 0 || other.ActiveWorkers() > 0)
+        throw std::logic_error("the list cannot be replaced while workers run");
+    const auto sameColumn = [](const Column& a, const Column& b) {
+        return a.type == b.type && a.storage == b.storage;
+    };
+    if (!std::equal(columns_.begin(), columns_.end(), other.columns_.begin(),
+                    other.columns_.end(), sameColumn))
+        throw std::logic_error("the lists' fields differ");
+    BeginReset();
+    struct EndOnExit {
+        TDomainItems& list;
+        ~EndOnExit() { list.EndReset(); }
+    } endReset{*this};
+    Clear();
+    // Ours are empty after Clear: the other list keeps them and frees them with itself.
+    directory_.swap(other.directory_);
+    std::swap(chunkCount_, other.chunkCount_);
+    changedChunks_.swap(other.changedChunks_);
+    anyChanged_.store(other.anyChanged_.exchange(false, std::memory_order_relaxed),
+                      std::memory_order_relaxed);
+    loadedTexts_.Swap(other.loadedTexts_);
+    deletedCount_ = std::exchange(other.deletedCount_, 0);
+    columnTable_ = other.columnTable_;
+    groupNames_ = other.groupNames_;
+    count_.store(other.count_.exchange(0, std::memory_order_acq_rel), std::memory_order_release);
+    RaiseRowsAppended(0);
 }
 
 void TDomainItems::BeginReset() {

@@ -138,6 +138,14 @@ public:
     // Removes every row, inside OnResetBegin/OnResetEnd. Throws std::logic_error while
     // a worker is active.
     void Clear();
+    // A list with this one's fields, column table and group names and no rows: a document
+    // can be read into it on another thread, then handed over with TakeRowsFrom.
+    std::unique_ptr<TDomainItems> EmptyCopy() const;
+    // Replaces this list's rows, column table and group names by `other`'s in one reset
+    // (OnItemAdded for each row after it), moving storage rather than rows, so a million
+    // rows change hands in a moment. `other` must have this list's fields (EmptyCopy) and
+    // is left empty. Throws std::logic_error while a worker is active or the fields differ.
+    void TakeRowsFrom(TDomainItems& other);
     // Brackets a change of the whole list (nested calls raise one pair): document
     // loading replaces the rows between these.
     void BeginReset();
@@ -282,6 +290,7 @@ private:
     std::vector<Column> columns_;
     int listItemField_ = -1;
     TDomainColTable columnTable_;
+    std::vector<std::vector<SourceFieldSpec>> sourceSpecs_; // as BuildFields was given them
     std::vector<std::vector<int>> sourceColumns_;
     std::vector<uint8_t> sourceEnabled_;
     std::vector<std::string> groupNames_;
