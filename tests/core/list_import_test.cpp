@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+
 #include "base/text_file.h"
 #include "model/list_import.h"
+#include "model/zones.h"
 #include "support/temp_dir.h"
 
 using namespace korv;
@@ -92,4 +97,42 @@ TEST(ListImport, ReadsFilesAsStreamsSkippingAndCountingLongNames) {
     const auto endless = dir.write("one-line.txt", std::string(kMaxListLineBytes + 1, 'z'));
     EXPECT_FALSE(ImportDomainListFile(endless.string(), names, error));
     EXPECT_NE(error.find("one-line.txt"), std::string::npos) << error;
+}
+
+// A device or a FIFO would hold the reader for ever (an endless /dev/zero, a FIFO nobody
+// writes to would not even open): both are refused before anything is read.
+TEST(ListImport, RefusesWhatIsNotARegularFile) {
+    korv::test::TempDir dir;
+    const std::string fifo = (dir.path() / "names.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        TDomainArray names = {TDomainName{"kept", dzCom, 0}};
+        std::string error;
+        EXPECT_FALSE(ImportDomainListFile(path, names, error));
+        EXPECT_NE(error.find(path + ": " + kNotARegularFileReason), std::string::npos) << error;
+        EXPECT_EQ(names.size(), 1u) << "nothing is taken from a refused file";
+    }
+}
+
+TEST(ListImport, ReportsProgressAndStopsWhenCancelled) {
+    korv::test::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "name" + std::to_string(i) + ".com\n";
+    const auto file = dir.write("list.txt", text);
+    std::atomic<bool> cancel{false};
+    std::atomic<uint64_t> bytes{0};
+    const ReadControl control{&cancel, &bytes};
+    TDomainArray names;
+    std::string error;
+    ASSERT_TRUE(ImportDomainListFile(file.string(), names, error, nullptr, &control)) << error;
+    EXPECT_EQ(names.size(), 20000u);
+    EXPECT_EQ(bytes.load(), text.size());
+
+    cancel = true;
+    TDomainArray untouched = {TDomainName{"kept", dzCom, 0}};
+    EXPECT_FALSE(ImportDomainListFile(file.string(), untouched, error, nullptr, &control));
+    EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+    EXPECT_EQ(untouched.size(), 1u) << "a cancelled import hands over nothing";
 }

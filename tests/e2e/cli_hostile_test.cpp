@@ -178,6 +178,11 @@ TEST(CliInput, EndlessOrOversizedInputIsRefusedAndLongLinesAreCounted) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
 
+    // A list named on the command line that is a device is refused, not read for ever.
+    const CliRun device = RunKorvCliShell("krv create /nonexistent/x.krv /dev/zero");
+    EXPECT_EQ(device.exitCode, 2);
+    EXPECT_NE(device.err.find("/dev/zero: not a regular file"), std::string::npos) << device.err;
+
     const std::string longName = std::string(129, 'x') + ".com";
     const CliRun run =
         RunKorvCliShell("parse", "a.com\n" + longName + "\r\n" + std::string(128 - 3, 'y') + ".ru");

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/text_file.h"
 
@@ -32,7 +35,7 @@ TDomainArray ImportDomainListText(std::string_view text) {
 
 bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
                         const std::function<void(std::string_view line, bool cut)>& onLine,
-                        std::string& error) {
+                        std::string& error, const ReadControl* control) {
     std::string line;
     size_t length = 0;     // of the whole line, kept or not
     bool afterCr = false;  // an LF right after CR ends no further line
@@ -45,7 +48,15 @@ bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
     };
     char buffer[65536];
     size_t n = 0;
+    uint64_t total = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        if (control) {
+            control->report(total += n);
+            if (control->cancelled()) {
+                error = name + ": the import was cancelled";
+                return false;
+            }
+        }
         const char* const end = buffer + n;
         for (const char* p = buffer; p < end;) {
             if (afterCr && *p == '\n') ++p;
@@ -83,7 +94,8 @@ bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
 }
 
 bool ImportDomainListStream(std::FILE* stream, const std::string& name, TDomainArray& names,
-                            ListImportCounts& counts, std::string& error) {
+                            ListImportCounts& counts, std::string& error,
+                            const ReadControl* control) {
     TDomainName parsed;
     return ForEachBoundedLine(
         stream, name, kMaxNameLineBytes + 1,
@@ -96,20 +108,49 @@ bool ImportDomainListStream(std::FILE* stream, const std::string& name, TDomainA
             }
             if (ParseDomainName(text, parsed)) names.push_back(parsed);
         },
-        error);
+        error, control);
 }
 
-bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error,
-                          ListImportCounts* counts) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+namespace {
+
+// Opened without blocking (opening a FIFO for reading waits for a writer), checked, then
+// read as a stream. Null with a message in `error`.
+std::FILE* openRegularFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    struct stat st {};
+    const int statError = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (statError != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = path + ": " +
+                (statError != 0          ? std::string(std::strerror(statError))
+                 : S_ISDIR(st.st_mode) ? std::string(std::strerror(EISDIR))
+                                         : std::string(kNotARegularFileReason));
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
         error = path + ": " + std::strerror(errno);
-        return false;
+        ::close(fd);
     }
+    return file;
+}
+
+} // namespace
+
+bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error,
+                          ListImportCounts* counts, const ReadControl* control) {
+    std::FILE* file = openRegularFile(path, error);
+    if (!file) return false;
     ListImportCounts ignored;
     TDomainArray read;
     errno = 0;
-    const bool ok = ImportDomainListStream(file, path, read, counts ? *counts : ignored, error);
+    const bool ok =
+        ImportDomainListStream(file, path, read, counts ? *counts : ignored, error, control);
     std::fclose(file);
     if (ok) names = std::move(read);
     return ok;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/read_control.h"
 #include "model/domain_name.h"
 
 namespace korv {
@@ -38,15 +39,22 @@ struct ListImportCounts {
 // adds no empty line) with at most `keep` bytes of it and whether more were cut off, so
 // that memory stays bounded whatever the input. False with "name: reason" in `error` on
 // a read error or a line longer than kMaxListLineBytes.
+// With a control, progress is published and a cancel ends reading with false (the caller
+// tells a cancel from an error by the control).
 bool ForEachBoundedLine(std::FILE* stream, const std::string& name, size_t keep,
                         const std::function<void(std::string_view line, bool cut)>& onLine,
-                        std::string& error);
+                        std::string& error, const ReadControl* control = nullptr);
 
 // Reads a list from a stream and appends its names, as ImportDomainListText does.
 bool ImportDomainListStream(std::FILE* stream, const std::string& name, TDomainArray& names,
-                            ListImportCounts& counts, std::string& error);
-// Reads and converts a file; false with a message in `error` when it cannot be read.
+                            ListImportCounts& counts, std::string& error,
+                            const ReadControl* control = nullptr);
+// Reads and converts a file; false with a message in `error` when it cannot be read or is
+// not a regular file: a device (/dev/zero), a FIFO or a folder could hold the reader for ever
+// or is no list, so it is refused before anything is read (kNotARegularFileReason).
 bool ImportDomainListFile(const std::string& path, TDomainArray& names, std::string& error,
-                          ListImportCounts* counts = nullptr);
+                          ListImportCounts* counts = nullptr, const ReadControl* control = nullptr);
+inline constexpr const char* kNotARegularFileReason =
+    "not a regular file: devices, pipes and folders are not imported";
 
 } // namespace korv
