@@ -1175,6 +1175,34 @@
         <source>&amp;Help</source>
         <translation>&amp;Справка</translation>
     </message>
+    <message>
+        <source>Opening %1...</source>
+        <translation>Открытие %1...</translation>
+    </message>
+    <message>
+        <source>The document was opened only in part (rows read: %1). Save asks before it writes over the file.</source>
+        <translation>Документ открыт лишь частично (прочитано строк: %1). Перед записью поверх файла команда «Сохранить» спросит.</translation>
+    </message>
+    <message>
+        <source>Some texts of the document were longer than the program keeps and were cut (names: %1, to %2 bytes; other texts of rows: %3, to %4 bytes; group names: %5, to %6 bytes). Everything else was read. Save asks before it writes over the file.</source>
+        <translation>Некоторые тексты документа длиннее, чем хранит программа, и были обрезаны (имён: %1, до %2 байт; других текстов строк: %3, до %4 байт; названий групп: %5, до %6 байт). Всё остальное прочитано. Перед записью поверх файла команда «Сохранить» спросит.</translation>
+    </message>
+    <message>
+        <source>(opened in part)</source>
+        <translation>(открыт частично)</translation>
+    </message>
+    <message>
+        <source>Importing %1...</source>
+        <translation>Импорт %1...</translation>
+    </message>
+    <message>
+        <source>%1 was opened only in part. Saving over it would replace the whole file with what was read. Save the list under a new name?</source>
+        <translation>%1 открыт лишь частично. Сохранение поверх него заменит весь файл прочитанной частью. Сохранить список под новым именем?</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Перезаписать</translation>
+    </message>
 </context>
 <context>
     <name>korv::ZonesFrame</name>

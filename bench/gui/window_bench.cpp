@@ -1,5 +1,5 @@
 // The main window with a million rows, offscreen: opening a document (against the
-// core's own load time), header-click sorts by "State" and by "Domain", pasting a
+// core's own load time, and the longest pause of the window's event loop meanwhile), header-click sorts by "State" and by "Domain", pasting a
 // million names, and the longest event-loop gap while scan results pour in from
 // fakewhois. Prints one line per figure. Not a Google Benchmark: each step is one
 // user action through the real window and model.
@@ -144,13 +144,17 @@ int main(int argc, char** argv) {
         TFrmMain window(options);
         window.show();
         settle();
+        GapMeter gaps;
         QElapsedTimer clock;
         clock.start();
+        gaps.start();
         window.OpenDocument(QString::fromStdString(document));
         settle();
+        const double gap = gaps.stop();
         const double opened = seconds(clock);
-        std::printf("open %d rows: window %.3f s, core load %.3f s, ratio %.2f\n", rows, opened,
-                    core, opened / core);
+        std::printf("open %d rows: window %.3f s, core load %.3f s, ratio %.2f, "
+                    "longest event-loop gap %.1f ms\n",
+                    rows, opened, core, opened / core, gap);
 
         const int stateColumn = columnOfField(window.List(), window.List().SourceStateField(0));
         std::printf("header click by State: %.3f s\n", clickHeader(window, stateColumn));

@@ -1,17 +1,21 @@
 // The main window on settings of its own: start-up, documents, recent files, dropped
 // files, the status bar, hiding and showing, and the exit questions.
 
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "engine/scan_control.h"
 #include "gui_test_support.h"
 #include "list/domain_list_model.h"
 #include "list/domain_report_view.h"
 #include "model/domain_items.h"
+#include "model/document_file.h"
 #include "model/domain_name.h"
 #include "settings/ini_file.h"
 #include "text/program_version.h"
@@ -48,6 +52,37 @@ void drop(TFrmMain& window, const QString& path) {
     static_cast<QObject&>(window).event(&event);
 }
 
+// Closes every file dialog that comes up, as a user choosing Cancel would.
+class FileDialogCanceller : public QObject {
+public:
+    FileDialogCanceller() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                ++shown_;
+                dialog->reject();
+            }
+        });
+        timer_.start(10);
+    }
+    int shown() const { return shown_; }
+
+private:
+    QTimer timer_;
+    int shown_ = 0;
+};
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::vector<std::string> numberedNames(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("name" + std::to_string(i) + ".ru");
+    return names;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -63,6 +98,11 @@ private slots:
     void withoutTrayClosingMinimises();
     void exitAsksToSaveChangedList();
     void commandLineDocumentOpensAtFirstShow();
+    void aFileThatDidNotOpenIsNeverSavedOver();
+    void aDocumentOpenedInPartIsSavedOverOnlyByChoice();
+    void overlongTextsAreCutAndSaid();
+    void aReadOnlyDocumentIsNotReplaced();
+    void importRefusesWhatIsNotARegularFile();
 };
 
 void MainWindowTest::startsWithNoSettings() {
@@ -267,13 +307,162 @@ void MainWindowTest::commandLineDocumentOpensAtFirstShow() {
 
     TFrmMain mostRecent(testStartup(dir));
     mostRecent.show();
-    QCOMPARE(mostRecent.CurrentFileName(), path);
+    QTRY_COMPARE(mostRecent.CurrentFileName(), path);
 
+    // The window is shown first; the document comes in once it is up.
     StartupOptions given = testStartup(dir);
     given.documents = {path};
     TFrmMain opened(given);
     opened.show();
-    QCOMPARE(opened.Model().rowCount(), 1);
+    QCOMPARE(opened.Model().rowCount(), 0);
+    QCOMPARE(opened.CurrentFileName(), QString());
+    QTRY_COMPARE(opened.Model().rowCount(), 1);
+    QCOMPARE(opened.CurrentFileName(), path);
+}
+
+// "File is not recognized" leaves the window on a new document: the file is not current,
+// not recent, and Save asks for a name instead of writing over it.
+void MainWindowTest::aFileThatDidNotOpenIsNeverSavedOver() {
+    TempDir dir;
+    const std::string text = "my notes, not a document\n";
+    const QString bad = qPath(dir.write("bad.krv", text));
+    const QString missing = qPath(dir.path() / "gone.krv");
+    TFrmMain window(testStartup(dir));
+    window.show();
+    for (const QString& path : {bad, missing}) {
+        MessageBoxAnswerer answers({QMessageBox::Ok});
+        QVERIFY(!window.OpenDocument(path));
+        QCOMPARE(answers.texts().size(), 1);
+        QCOMPARE(window.CurrentFileName(), QString());
+        QCOMPARE(window.windowTitle(), versionTitle() + QStringLiteral(" []"));
+        QVERIFY(window.RecentFiles().Empty());
+    }
+    window.AddDomains(parsed({"added.ru"}));
+    FileDialogCanceller dialogs;
+    window.ActnFlSave->trigger();
+    QCOMPARE(dialogs.shown(), 1);
+    QCOMPARE(dir.read("bad.krv"), text);
+}
+
+// A damaged document that loaded in part says so; Save then offers a new name, and writes over
+// the 1,000-row original only when the user chooses to.
+void MainWindowTest::aDocumentOpenedInPartIsSavedOverOnlyByChoice() {
+    TempDir dir;
+    const QString path = qPath(dir.path() / "big.krv");
+    {
+        TFrmMain window(testStartup(dir));
+        window.AddDomains(parsed(numberedNames(1000)));
+        QVERIFY(window.SaveDocument(path));
+    }
+    const std::string whole = dir.read("big.krv");
+    const std::string damaged = whole.substr(0, whole.size() / 2);
+    dir.write("big.krv", damaged);
+
+    TFrmMain window(testStartup(dir));
+    window.show();
+    {
+        MessageBoxAnswerer answers({QMessageBox::Ok});
+        QVERIFY(!window.OpenDocument(path));
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts()[0].contains(QStringLiteral("opened only in part")),
+                 qPrintable(answers.texts()[0]));
+    }
+    const int rows = window.Model().rowCount();
+    QVERIFY(rows > 0 && rows < 1000);
+    QVERIFY(window.OpenedInPart());
+    QCOMPARE(window.CurrentFileName(), path);
+    QVERIFY(window.windowTitle().contains(QStringLiteral("(opened in part)")));
+
+    {
+        MessageBoxAnswerer answers({QMessageBox::Cancel});
+        window.ActnFlSave->trigger();
+        QCOMPARE(answers.texts().size(), 1);
+        QCOMPARE(dir.read("big.krv"), damaged);
+    }
+    {
+        MessageBoxAnswerer answers({QMessageBox::Save}); // "Save as...", then no name given
+        FileDialogCanceller dialogs;
+        window.ActnFlSave->trigger();
+        QCOMPARE(dialogs.shown(), 1);
+        QCOMPARE(dir.read("big.krv"), damaged);
+        QCOMPARE(window.CurrentFileName(), path);
+    }
+    {
+        MessageBoxAnswerer answers({QMessageBox::Ignore}); // "Overwrite"
+        window.ActnFlSave->trigger();
+        QCOMPARE(answers.texts().size(), 1);
+    }
+    QVERIFY(dir.read("big.krv") != damaged);
+    QVERIFY(!window.OpenedInPart());
+    QVERIFY(!window.windowTitle().contains(QStringLiteral("(opened in part)")));
+    MessageBoxAnswerer none;
+    window.ActnFlSave->trigger(); // written whole now: no question
+    QCOMPARE(none.texts(), QStringList());
+}
+
+void MainWindowTest::overlongTextsAreCutAndSaid() {
+    TempDir dir;
+    const QString path = qPath(dir.path() / "long.krv");
+    {
+        TFrmMain window(testStartup(dir));
+        window.AddDomains(parsed({"one.ru", "two.ru"}));
+        window.List().SetString(0, TDomainItems::kNoteField, std::string(1 << 20, 'n'));
+        QVERIFY(window.SaveDocument(path));
+    }
+    TFrmMain window(testStartup(dir));
+    window.show();
+    MessageBoxAnswerer answers({QMessageBox::Ok});
+    QVERIFY(window.OpenDocument(path));
+    QCOMPARE(answers.texts().size(), 1);
+    QVERIFY2(answers.texts()[0].contains(QStringLiteral("were cut")), qPrintable(answers.texts()[0]));
+    QCOMPARE(window.Model().rowCount(), 2);
+    QCOMPARE(window.List().GetString(0, TDomainItems::kNoteField).size(), kMaxDocumentTextBytes);
+    QVERIFY2(window.OpenedInPart(), "saving over it would lose the rest of the note");
+}
+
+// Renaming over a file needs only the folder's permission: a read-only document must be
+// refused with a message, not replaced.
+void MainWindowTest::aReadOnlyDocumentIsNotReplaced() {
+    TempDir dir;
+    const QString path = qPath(dir.path() / "kept.krv");
+    TFrmMain window(testStartup(dir));
+    window.show();
+    window.AddDomains(parsed({"kept.ru"}));
+    QVERIFY(window.SaveDocument(path));
+    window.SetCurrentFileName(path);
+    const std::string saved = dir.read("kept.krv");
+    QCOMPARE(::chmod(path.toLocal8Bit().constData(), 0444), 0);
+    const ino_t inode = inodeOf(path);
+
+    window.AddDomains(parsed({"more.ru"}));
+    MessageBoxAnswerer answers({QMessageBox::Ok});
+    window.ActnFlSave->trigger();
+    QCOMPARE(answers.texts().size(), 1);
+    QVERIFY2(answers.texts()[0].contains(QStringLiteral("read-only")), qPrintable(answers.texts()[0]));
+    QCOMPARE(inodeOf(path), inode);
+    QCOMPARE(dir.read("kept.krv"), saved);
+    QVERIFY2(window.DocumentChanged(), "the list is not taken for saved");
+}
+
+// A FIFO would stop the window for good (opening it waits for a writer) and a device never
+// ends: both are refused with a message and the list stays as it was.
+void MainWindowTest::importRefusesWhatIsNotARegularFile() {
+    TempDir dir;
+    const QString fifo = qPath(dir.path() / "names.fifo");
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    TFrmMain window(testStartup(dir));
+    window.show();
+    window.AddDomains(parsed({"kept.ru"}));
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        MessageBoxAnswerer answers({QMessageBox::Ok});
+        window.ImportDomainList(path);
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts()[0].contains(QStringLiteral("not a regular file")),
+                 qPrintable(answers.texts()[0]));
+        QCOMPARE(window.Model().rowCount(), 1);
+    }
+    window.ImportDomainList(qPath(dir.write("names.txt", "a.ru\nb.com\n")));
+    QCOMPARE(window.Model().rowCount(), 3);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -19,13 +19,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
+
 #include "app/column_settings.h"
 #include "app/group_file.h"
 #include "app/sources.h"
+#include "base/file_names.h"
 #include "base/text_file.h"
 #include "engine/document_sources.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
+#include "generators/generation_runner.h"
 #include "list/add_in_slices.h"
 #include "list/domain_list_model.h"
 #include "list/domain_report_view.h"
@@ -33,6 +38,7 @@
 #include "list/state_images.h"
 #include "model/document_file.h"
 #include "model/domain_items.h"
+#include "model/domain_name.h"
 #include "model/list_import.h"
 #include "settings/ini_file.h"
 #include "shell/product_info.h"
@@ -204,15 +210,63 @@ void TFrmMain::ResetDocument() {
     BuildGotoMenus();
 }
 
+// The file is read into a list of its own on a worker thread while the window keeps
+// answering (a progress window with Cancel comes up when it takes a moment); the rows are
+// handed over in one batch at the end. Until then the list stays empty and the commands
+// that need it are disabled.
 bool TFrmMain::OpenDocument(const QString& fileName) {
+    if (fileWorkRunning_) return false;
     ResetDocument();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::unique_ptr<TDomainItems> staging = list_->EmptyCopy();
+    DocumentInfo info;
     std::string error;
-    const DocumentLoadResult result = LoadDocument(*list_, stdText(fileName), error);
-    QApplication::restoreOverrideCursor();
+    DocumentLoadResult result = dlReadError;
+    const std::string path = stdText(fileName);
+    runFileWork(tr("Opening %1...").arg(QFileInfo(fileName).fileName()),
+                uint64_t(std::max<qint64>(0, QFileInfo(fileName).size())),
+                [&](const ReadControl& control) {
+                    result = LoadDocument(*staging, path, error, &info, &control);
+                });
+    if (result == dlCancelled) return false;
+    // A file whose header could not be read, or that is no document of a version this
+    // program reads, was not opened: it never becomes the current document, so a later
+    // Save cannot write over it.
+    const bool opened = result == dlSuccess || (result == dlReadError && info.formatVersion != 0);
+    if (opened) {
+        try {
+            list_->TakeRowsFrom(*staging);
+        } catch (const std::exception& e) {
+            showError(qText(e.what()));
+            return false;
+        }
+    }
+    groupNames_ = list_->GroupNames();
+    BuildGroupMenus();
+    buildColumns();
+    model_->RefreshAllRows();
+    LstVwReport->setFocus();
+    documentChanged_ = false;
+    if (!opened) {
+        showLoadFailure(result, error);
+        return false;
+    }
+    SetCurrentFileName(fileName);
+    openedInPart_ = result != dlSuccess || info.cut.any();
+    updateCaption();
+    addRecentFile(fileName);
+    emit documentOpened(fileName);
+    if (result != dlSuccess)
+        showError(qText(error) + QStringLiteral("\n\n") +
+                  tr("The document was opened only in part (rows read: %1). "
+                     "Save asks before it writes over the file.")
+                      .arg(list_->RowCount()));
+    else if (info.cut.any())
+        showCutTexts(info.cut);
+    return result == dlSuccess;
+}
+
+void TFrmMain::showLoadFailure(int result, const std::string& error) {
     switch (result) {
-    case dlSuccess:
-        break;
     case dlNotRecognized:
         showError(qText(Text(Str::filenotrecogn)));
         break;
@@ -223,19 +277,38 @@ bool TFrmMain::OpenDocument(const QString& fileName) {
         showError(qText(error));
         break;
     }
-    groupNames_ = list_->GroupNames();
-    BuildGroupMenus();
-    buildColumns();
-    model_->RefreshAllRows();
-    SetCurrentFileName(fileName);
-    LstVwReport->setFocus();
-    addRecentFile(fileName);
-    documentChanged_ = false;
-    emit documentOpened(fileName);
-    return result == dlSuccess;
+}
+
+void TFrmMain::showCutTexts(const DocumentCutTexts& cut) {
+    QMessageBox::warning(
+        this, QString::fromLatin1(kApplicationTitle),
+        tr("Some texts of the document were longer than the program keeps and were cut "
+           "(names: %1, to %2 bytes; other texts of rows: %3, to %4 bytes; group names: %5, "
+           "to %6 bytes). Everything else was read. Save asks before it writes over the file.")
+            .arg(cut.names)
+            .arg(kDomainFieldBytes)
+            .arg(cut.texts)
+            .arg(kMaxDocumentTextBytes)
+            .arg(cut.groupNames)
+            .arg(kMaxGroupNameBytes));
+}
+
+void TFrmMain::runFileWork(const QString& label, uint64_t bytes,
+                           const std::function<void(const ReadControl&)>& work) {
+    fileWorkRunning_ = true;
+    UpdateActions();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RunGeneration(this, label, bytes, [&](const GenerationControl& control) {
+        const ReadControl read{control.cancel, control.produced};
+        work(read);
+    });
+    QApplication::restoreOverrideCursor();
+    fileWorkRunning_ = false;
+    UpdateActions();
 }
 
 void TFrmMain::OpenDocumentAsking(const QString& fileName) {
+    if (fileWorkRunning_) return;
     if (!StopScanBeforeChangingList()) return;
     if (list_->RowCount() >= 1) {
         const int answer =
@@ -262,12 +335,23 @@ bool TFrmMain::SaveDocument(const QString& fileName) {
     }
     addRecentFile(fileName);
     documentChanged_ = false;
+    if (openedInPart_ && SameFileName(stdText(fileName), stdText(currentFileName_))) {
+        openedInPart_ = false; // the file now holds what the list holds
+        updateCaption();
+    }
     return true;
 }
 
 void TFrmMain::SetCurrentFileName(const QString& fileName) {
+    if (fileName != currentFileName_) openedInPart_ = false; // another file is written whole
     currentFileName_ = fileName;
-    setWindowTitle(programWindowTitle() + QStringLiteral(" [") + fileName + QLatin1Char(']'));
+    updateCaption();
+}
+
+void TFrmMain::updateCaption() {
+    QString caption = programWindowTitle() + QStringLiteral(" [") + currentFileName_ + QLatin1Char(']');
+    if (openedInPart_) caption += QLatin1Char(' ') + tr("(opened in part)");
+    setWindowTitle(caption);
 }
 
 QString TFrmMain::DefaultSaveName() const {
@@ -314,11 +398,24 @@ void TFrmMain::HandleDroppedFile(const QString& fileName) {
         ImportDomainList(fileName);
 }
 
+// Read on a worker thread with progress and Cancel: a file the size of a disk must not
+// stop the window. What is not a regular file is refused by the reader.
 void TFrmMain::ImportDomainList(const QString& fileName) {
+    if (fileWorkRunning_) return;
     if (!StopScanBeforeChangingList()) return;
     TDomainArray names;
     std::string error;
-    if (!ImportDomainListFile(stdText(fileName), names, error)) {
+    bool read = false;
+    std::atomic<bool> cancelled{false};
+    const std::string path = stdText(fileName);
+    runFileWork(tr("Importing %1...").arg(QFileInfo(fileName).fileName()),
+                uint64_t(std::max<qint64>(0, QFileInfo(fileName).size())),
+                [&](const ReadControl& control) {
+                    read = ImportDomainListFile(path, names, error, nullptr, &control);
+                    cancelled = control.cancelled();
+                });
+    if (cancelled || (!read && error.empty())) return; // a failure was shown already
+    if (!read) {
         showError(qText(error));
         return;
     }
@@ -428,11 +525,14 @@ void TFrmMain::showEvent(QShowEvent* event) {
         const std::string language = stdText(tr("en", "str_currentlangext"));
         SttsBrInfo->Fetch(InfoFileUrl(openSettings(), language));
     }
+    // Opened once the window has been drawn: a large document then loads in a window the
+    // user already sees.
     if (!startup_.documents.isEmpty()) {
         const QString document = startup_.documents.last();
-        if (QFileInfo::exists(document)) OpenDocument(document);
+        if (QFileInfo::exists(document))
+            QTimer::singleShot(0, this, [this, document] { OpenDocument(document); });
     } else if (options_.OpenFileOnRun) {
-        OpenMostRecent();
+        QTimer::singleShot(0, this, &TFrmMain::OpenMostRecent);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,8 @@ class IniFile;
 class ScanControl;
 class TDomainItems;
 class TScanManager;
+struct DocumentCutTexts;
+struct ReadControl;
 struct TDomainName;
 using TDomainArray = std::vector<TDomainName>;
 
@@ -69,6 +73,10 @@ public:
     const QString& CurrentFileName() const { return currentFileName_; }
     // The list changed since it was last opened, saved or emptied.
     bool DocumentChanged() const { return documentChanged_; }
+    // The current document was opened only in part (damaged, or texts cut).
+    bool OpenedInPart() const { return openedInPart_; }
+    // A document is being opened or a list imported (off the window's thread).
+    bool FileWorkRunning() const { return fileWorkRunning_; }
 
     void LoadRecentFiles();
     void SaveRecentFilesAndOptions();
@@ -221,6 +229,16 @@ private:
     void selectViewRows(const std::vector<char>& chosen);
     int selectedRowCountUpToTwo() const;
     void rebuildRecentMenu();
+    void updateCaption();
+    void showLoadFailure(int result, const std::string& error);
+    void showCutTexts(const DocumentCutTexts& cut);
+    // Runs `work` (reading a file) off the window's thread with progress and Cancel, a busy
+    // cursor and the list's commands disabled.
+    void runFileWork(const QString& label, uint64_t bytes,
+                     const std::function<void(const ReadControl&)>& work);
+    // Save on a document opened in part (or with texts cut): true to write over the file
+    // anyway; otherwise the user was offered a new name (or cancelled).
+    bool confirmSaveOverPartialDocument();
     void addRecentFile(const QString& fileName);
     void buildColumns();
     void applyColumnWidthsAndVisibility();
@@ -254,6 +272,11 @@ private:
     bool FirstShow = true;
     bool ExitConfirmed = false;
     bool documentChanged_ = false;
+    // The current document was read only in part, or with texts cut: saving over it would
+    // lose what was not read, so Save asks first.
+    bool openedInPart_ = false;
+    // A document is being opened or a list imported.
+    bool fileWorkRunning_ = false;
     QTimer* fitTimer_ = nullptr;
     bool listWasEmpty_ = true;
     static constexpr int kMaxFittedColumnWidth = 320;

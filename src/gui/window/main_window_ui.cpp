@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -353,12 +354,30 @@ QString TFrmMain::askSaveName() {
 }
 
 void TFrmMain::saveCommand() {
+    if (!currentFileName_.isEmpty() && openedInPart_ && !confirmSaveOverPartialDocument()) return;
     if (currentFileName_.isEmpty()) {
         const QString fileName = askSaveName();
         if (fileName.isEmpty()) return;
         SetCurrentFileName(fileName);
     }
     SaveDocument(currentFileName_);
+}
+
+// Save never writes over a file the program did not read whole without the user's word:
+// the default is a new name.
+bool TFrmMain::confirmSaveOverPartialDocument() {
+    QMessageBox box(QMessageBox::Warning, QString::fromLatin1(kApplicationTitle),
+                    tr("%1 was opened only in part. Saving over it would replace the whole "
+                       "file with what was read. Save the list under a new name?")
+                        .arg(currentFileName_),
+                    QMessageBox::Save | QMessageBox::Ignore | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(tr("Save as..."));
+    box.button(QMessageBox::Ignore)->setText(tr("Overwrite"));
+    box.setDefaultButton(QMessageBox::Save);
+    const int answer = box.exec();
+    if (answer == QMessageBox::Ignore) return true;
+    if (answer == QMessageBox::Save) saveAsCommand();
+    return false;
 }
 
 void TFrmMain::saveAsCommand() {
@@ -408,9 +427,12 @@ void TFrmMain::runNameGenerator(bool byMask) {
 
 void TFrmMain::UpdateActions() {
     if (shutDown_) return;
-    const bool busy = IsBusy();
-    const bool hasRows = model_->rowCount() > 0;
-    const bool hasSelection = LstVwReport->selectionModel()->hasSelection();
+    // While a document is read or a list imported, the list is not there yet.
+    const bool busy = IsBusy() || fileWorkRunning_;
+    const bool hasRows = model_->rowCount() > 0 && !fileWorkRunning_;
+    const bool hasSelection = LstVwReport->selectionModel()->hasSelection() && !fileWorkRunning_;
+    for (QAction* action : {ActnFlOpen, ActnFlSave, ActnFlSaveAs, ActnFlImport})
+        action->setEnabled(!fileWorkRunning_);
     ActnFileNew->setEnabled(hasRows && !busy);
     ActnEditCopy->setEnabled(hasSelection);
     ActnEditDelete->setEnabled(hasSelection && !busy);
