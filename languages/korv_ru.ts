@@ -337,6 +337,25 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Fetching the RDAP bootstrap file...</source>
+        <translation>Загрузка файла начальной настройки RDAP...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>The RDAP bootstrap file of %1 is now in use.</source>
+        <translation>Используется файл начальной настройки RDAP от %1.</translation>
+    </message>
+    <message>
+        <source>The RDAP bootstrap file was not updated: %1</source>
+        <translation>Файл начальной настройки RDAP не обновлён: %1</translation>
+    </message>
+</context>
+<context>
     <name>korv::ColumnsDialog</name>
     <message>
         <source>Show columns</source>
@@ -1202,6 +1221,14 @@
     <message>
         <source>Overwrite</source>
         <translation>Перезаписать</translation>
+    </message>
+    <message>
+        <source>Update RDAP bootstrap file...</source>
+        <translation>Обновить файл начальной настройки RDAP...</translation>
+    </message>
+    <message>
+        <source>Fetch IANA&apos;s current list of RDAP services</source>
+        <translation>Загрузить текущий список служб RDAP от IANA</translation>
     </message>
 </context>
 <context>

@@ -185,7 +185,8 @@ bool LoadRdapBootstrap(const std::string& settingsPath, RdapBootstrap& out, std:
 }
 
 RdapBootstrapUpdate UpdateRdapBootstrap(const std::string& url, const std::string& settingsPath,
-                                        const net::RdapRequestOptions& options) {
+                                        const net::RdapRequestOptions& options,
+                                        net::RdapClient* client) {
     RdapBootstrapUpdate update;
     RdapBootstrap current;
     std::string from, error;
@@ -199,8 +200,8 @@ RdapBootstrapUpdate UpdateRdapBootstrap(const std::string& url, const std::strin
 
     net::RdapRequestOptions fetchOptions = options;
     fetchOptions.maxBodyBytes = kMaxRdapBootstrapBytes;
-    net::RdapClient client;
-    const net::RdapHttpAnswer answer = client.get(url, fetchOptions);
+    net::RdapClient ownClient;
+    const net::RdapHttpAnswer answer = (client ? *client : ownClient).get(url, fetchOptions);
     if (!answer.completed) return keep("cannot fetch " + url + ": " + answer.error);
     if (answer.status != 200)
         return keep(url + " answered HTTP status " + std::to_string(answer.status));

@@ -53,8 +53,10 @@ struct RdapBootstrapUpdate {
 
 // Fetches `url` (IANA's address unless a test points elsewhere), checks that it parses
 // and still covers every label the file in use covers, and writes it beside the settings
-// (atomically). A failed fetch or check keeps the file in use and says why.
+// (atomically). A failed fetch or check keeps the file in use and says why. With a
+// `client`, another thread may abort the fetch through it.
 RdapBootstrapUpdate UpdateRdapBootstrap(const std::string& url, const std::string& settingsPath,
-                                        const net::RdapRequestOptions& options);
+                                        const net::RdapRequestOptions& options,
+                                        net::RdapClient* client = nullptr);
 
 } // namespace korv

@@ -170,6 +170,7 @@ public:
     QAction* ActnCopyComma = nullptr;
     QAction* ActnCopyPunycode = nullptr;
     QAction* ActnResetBannedSlots = nullptr;
+    QAction* ActnUpdateRdapBootstrap = nullptr;
     QAction* ActnOptnsOptions = nullptr;
     QAction* ActnVwEditColumns = nullptr;
     QAction* ActnSaveColumnsAsDefault = nullptr;

@@ -24,6 +24,7 @@
 #include "dialogs/export_options_dialog.h"
 #include "dialogs/input_names_dialog.h"
 #include "dialogs/options_dialog.h"
+#include "dialogs/rdap_bootstrap_update.h"
 #include "engine/scan_manager.h"
 #include "generators/generator_launch.h"
 #include "list/domain_list_model.h"
@@ -38,6 +39,7 @@
 #include "settings/ini_file.h"
 #include "shell/product_info.h"
 #include "text/strings.h"
+#include "whois/rdap_bootstrap.h"
 #include "window/main_window.h"
 
 namespace korv {
@@ -71,6 +73,12 @@ void TFrmMain::createCommandActions() {
     ActnCopyPunycode->setCheckable(true);
     ActnResetBannedSlots = newAction(tr("Reset \"ban\" list"), {});
     connect(ActnResetBannedSlots, &QAction::triggered, this, &TFrmMain::ResetBanList);
+    ActnUpdateRdapBootstrap = newAction(tr("Update RDAP bootstrap file..."),
+                                        tr("Fetch IANA's current list of RDAP services"));
+    connect(ActnUpdateRdapBootstrap, &QAction::triggered, this, [this] {
+        UpdateRdapBootstrapWithProgress(this, startup_.settingsPath,
+                                        std::string(kIanaRdapBootstrapUrl));
+    });
     ActnOptnsOptions = newAction(tr("Options..."), tr("Program options"),
                                  themedIcon("preferences-system", QStyle::SP_ComputerIcon));
     connect(ActnOptnsOptions, &QAction::triggered, this, &TFrmMain::optionsCommand);

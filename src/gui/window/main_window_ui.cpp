@@ -203,6 +203,7 @@ void TFrmMain::createMenus() {
     tools->addAction(ActnDmnGenByMask);
     tools->addSeparator();
     tools->addAction(ActnResetBannedSlots);
+    tools->addAction(ActnUpdateRdapBootstrap);
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(ActnVwHide);
