@@ -1,5 +1,6 @@
 #include "net/tcp_client.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -600,6 +601,94 @@ TEST(SplitHostPortTest, Table) {
         EXPECT_EQ(host, c.ok ? c.host : "unchanged");
         EXPECT_EQ(port, c.ok ? c.port : 1);
     }
+}
+
+TEST(IsBareHostTest, Table) {
+    struct Case {
+        std::string_view text;
+        bool bare;
+    };
+    const Case cases[] = {
+        {"whois.example.com", true},
+        {"whois.example.com.", true},
+        {"WHOIS-1.Example_Registrar.com", true},
+        {"127.0.0.2", true},
+        {"::1", true},
+        {"2001:db8::43", true},
+        {"127.0.0.2:2525", false},
+        {"whois.example.com:43", false},
+        {"[::1]", false},
+        {"[::1]:43", false},
+        {"rwhois://whois.example.com", false},
+        {"whois.example.com/path", false},
+        {"whois example.com", false},
+        {"whois..example.com", false},
+        {".example.com", false},
+        {"", false},
+        {".", false},
+        {"bücher.example", false},
+        {std::string_view("a\0b", 3), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(IsBareHost(c.text), c.bare);
+    }
+    EXPECT_TRUE(IsBareHost(std::string(63, 'a') + ".example"));
+    EXPECT_FALSE(IsBareHost(std::string(64, 'a') + ".example"));
+    EXPECT_FALSE(IsBareHost(std::string(127, 'a') + "." + std::string(127, 'b')))
+        << "labels fit, the name does not";
+}
+
+// ---------------------------------------------------------------------------------------
+
+// A target on the user's own networks is never connected to once refused, whichever way
+// it is named; allowed, the client says where it went.
+TEST(TcpClientLocalNetworkTest, RefusedTargetsAreNeverContacted) {
+    std::atomic<int> accepted{0};
+    LoopbackServer server([&accepted](int) {
+        ++accepted;
+        return false;
+    });
+    for (const char* host : {"127.0.0.1", "localhost", "127.1"}) {
+        SCOPED_TRACE(host);
+        TcpClient client;
+        client.setLocalNetworkRefused(true);
+        EXPECT_FALSE(client.connect(host, server.port()));
+        EXPECT_EQ(client.lastError(), SocketError::Other);
+        EXPECT_NE(client.lastErrorText().find("local network"), std::string::npos)
+            << client.lastErrorText();
+        EXPECT_FALSE(client.connectedToLocalNetwork());
+    }
+
+    test::SocksServer proxy;
+    ASSERT_NE(proxy.start(), 0) << proxy.error();
+    for (const char* host : {"127.0.0.1", "localhost", "::1"}) {
+        SCOPED_TRACE(std::string("through the proxy: ") + host);
+        TcpClient client;
+        client.setProxy({"127.0.0.1", proxy.port(), "", ""});
+        client.setLocalNetworkRefused(true);
+        EXPECT_FALSE(client.connect(host, server.port()));
+        EXPECT_NE(client.lastErrorText().find("local network"), std::string::npos)
+            << client.lastErrorText();
+    }
+    server.stop();
+    EXPECT_EQ(accepted.load(), 0);
+}
+
+TEST(TcpClientLocalNetworkTest, AnAllowedTargetSaysItWasLocal) {
+    LoopbackServer server(Answer("reply"));
+    TcpClient client;
+    EXPECT_FALSE(client.connectedToLocalNetwork());
+    ASSERT_TRUE(client.connect("127.0.0.1", server.port())) << client.lastErrorText();
+    EXPECT_TRUE(client.connectedToLocalNetwork());
+
+    test::SocksServer proxy;
+    ASSERT_NE(proxy.start(), 0) << proxy.error();
+    TcpClient proxied;
+    proxied.setProxy({"127.0.0.1", proxy.port(), "", ""});
+    ASSERT_TRUE(proxied.connect("127.0.0.1", server.port())) << proxied.lastErrorText();
+    EXPECT_FALSE(proxied.connectedToLocalNetwork())
+        << "the target's address is the proxy's to know";
 }
 
 } // namespace

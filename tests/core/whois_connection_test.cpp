@@ -65,19 +65,89 @@ TEST_F(WhoisConnectionTest, FollowsADifferentWhoisServerOnceAndAppendsItsReply) 
     TempDir registrarReplies;
     registrarReplies.write("example.com", "Registrant Name: Jane\r\n");
     FakeWhois registrar({"--replies", registrarReplies.path().string()});
-    replies.write("example.com", "   Whois Server: " + registrar.hostPort() + "\r\n");
+    replies.write("example.com", "   Whois Server: 127.0.0.1\r\n");
     FakeWhois registry({"--replies", replies.path().string()});
 
     TWhIsP connection(dzCom);
     point(connection, registry, "example");
+    connection.SetReferralPort(registrar.port());
     const WhoisQueryOutcome outcome = QueryWithReferral(connection);
     EXPECT_TRUE(outcome.answered);
-    EXPECT_EQ(outcome.referral, registrar.hostPort());
-    EXPECT_EQ(connection.Reply(),
-              "   Whois Server: " + registrar.hostPort() + "\r\nRegistrant Name: Jane\r\n");
+    EXPECT_EQ(outcome.referral, "127.0.0.1");
+    EXPECT_EQ(connection.Reply(), "   Whois Server: 127.0.0.1\r\nRegistrant Name: Jane\r\n");
     EXPECT_EQ(connection.Host(), registry.hostPort()) << "the host is restored";
     EXPECT_EQ(registrar.waitForQueries(1).at(0).line, "example.com");
     EXPECT_EQ(connection.SentLines(), "domain example.com\r\nexample.com\r\n");
+}
+
+// A reply chooses only the host of a referral: its port, or anything that is not a host,
+// never reaches another service.
+TEST_F(WhoisConnectionTest, AReferralIsAskedOnTheWhoisPortWhateverPortItNames) {
+    FakeWhois other;     // the service a hostile reply points at
+    FakeWhois whoisPort; // stands in for port 43
+    FakeWhois registry({"--replies", replies.path().string()});
+    struct Case {
+        std::string referral;
+        bool asked; // on the whois port of 127.0.0.1
+    };
+    const std::string otherPort = std::to_string(other.port());
+    const Case cases[] = {
+        {"127.0.0.1:" + otherPort, true},           {"[::1]:" + otherPort, false},
+        {"rwhois://127.0.0.1:" + otherPort, false}, {"127.0.0.1/" + otherPort, false},
+        {"127.0.0.1 " + otherPort, false},
+    };
+    size_t askedBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.referral);
+        replies.write("example.com", "Whois Server: " + c.referral + "\r\n");
+        TWhIsP connection(dzCom);
+        point(connection, registry, "example");
+        connection.SetReferralPort(whoisPort.port());
+        const WhoisQueryOutcome outcome = QueryWithReferral(connection);
+        EXPECT_TRUE(outcome.answered);
+        EXPECT_EQ(outcome.referral, c.referral) << "the registry named a registrar";
+        if (c.asked) {
+            EXPECT_EQ(whoisPort.waitForQueries(askedBefore + 1).size(), askedBefore + 1);
+            ++askedBefore;
+        } else {
+            EXPECT_NE(connection.Reply().find("\r\nQuery failed\r\n"), std::string::npos)
+                << connection.Reply();
+        }
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(whoisPort.queries().size(), askedBefore);
+    EXPECT_TRUE(other.queries().empty());
+}
+
+// A registry on the public network may not send the client into the user's own
+// networks. Loopback servers are reached directly only by local registries, so the
+// public one is played by a registry reached through a proxy, whose address is unknown.
+TEST_F(WhoisConnectionTest, APublicRegistryCannotReferToALocalNetwork) {
+    TempDir registrarReplies;
+    registrarReplies.write("example.com", "Registrant Name: Jane\r\n");
+    FakeWhois registrar({"--replies", registrarReplies.path().string()});
+    FakeWhois registry({"--replies", replies.path().string()});
+    SocksServer proxy;
+    ASSERT_NE(proxy.start(), 0) << proxy.error();
+
+    for (const char* referral : {"127.0.0.1", "localhost", "127.1", "::1"}) {
+        SCOPED_TRACE(referral);
+        replies.write("example.com", std::string("Whois Server: ") + referral + "\r\n");
+        TWhIsP connection(dzCom);
+        point(connection, registry, "example");
+        connection.SetProxyHost("127.0.0.1");
+        connection.SetProxyPort(std::to_string(proxy.port()));
+        connection.SetReferralPort(registrar.port());
+        const WhoisQueryOutcome outcome = QueryWithReferral(connection);
+        EXPECT_TRUE(outcome.answered);
+        EXPECT_NE(connection.Reply().find("\r\nQuery failed\r\n"), std::string::npos)
+            << connection.Reply();
+        EXPECT_NE(connection.Reply().find("local network"), std::string::npos)
+            << connection.Reply();
+    }
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(registrar.queries().empty());
+    EXPECT_EQ(registry.queries().size(), 4u);
 }
 
 TEST_F(WhoisConnectionTest, ARegistryNamingItselfInAnyCaseMakesNoSecondQuery) {
@@ -93,10 +163,11 @@ TEST_F(WhoisConnectionTest, ARegistryNamingItselfInAnyCaseMakesNoSecondQuery) {
 
 TEST_F(WhoisConnectionTest, AFailedReferralAppendsTheFailureToTheFirstReply) {
     FakeWhois refusing({"--refuse"});
-    replies.write("example.com", "Whois Server: " + refusing.hostPort() + "\r\n");
+    replies.write("example.com", "Whois Server: 127.0.0.1\r\n");
     FakeWhois registry({"--replies", replies.path().string()});
     TWhIsP connection(dzCom);
     point(connection, registry, "example");
+    connection.SetReferralPort(refusing.port());
     const WhoisQueryOutcome outcome = QueryWithReferral(connection);
     EXPECT_TRUE(outcome.answered) << "the registry answered";
     EXPECT_NE(connection.Reply().find("\r\nQuery failed\r\n"), std::string::npos)

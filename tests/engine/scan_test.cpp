@@ -190,15 +190,14 @@ TEST_F(ScanTest, AReferralMakesTwoConnectionsAndOneTimeStamp) {
     FakeWhois registrar({"--replies", registrarReplies.path().string()});
     replies.write("default.com.tmpl", "   Domain Name: %NAME_UPPER%\r\n"
                                       "   Registrar: EXAMPLE REGISTRAR\r\n"
-                                      "   Whois Server: " +
-                                          registrar.hostPort() +
-                                          "\r\n"
-                                          "   Name Server: NS1.EXAMPLE.COM\r\n"
-                                          "   Expiration Date: 20-jul-2099\r\n"
-                                          "   Creation Date: 15-sep-1997\r\n");
+                                      "   Whois Server: 127.0.0.1\r\n"
+                                      "   Name Server: NS1.EXAMPLE.COM\r\n"
+                                      "   Expiration Date: 20-jul-2099\r\n"
+                                      "   Creation Date: 15-sep-1997\r\n");
     FakeWhois registry({"--replies", replies.path().string()});
     ScanRig rig;
     rig.pointServersAt(registry.hostPort());
+    rig.whois().SetReferralPort(registrar.port());
     rig.addNames({"example.com"});
     rig.control().StartScan(false, false);
     ASSERT_TRUE(rig.runScan());

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <arpa/inet.h>
+
 namespace korv::net {
 
 namespace {
@@ -49,6 +51,28 @@ bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& hos
     host = hostPart;
     port = parsedPort;
     return true;
+}
+
+bool IsBareHost(std::string_view text) {
+    if (text.find(':') != std::string_view::npos) {
+        in6_addr address{};
+        return text.size() < INET6_ADDRSTRLEN &&
+               inet_pton(AF_INET6, std::string(text).c_str(), &address) == 1;
+    }
+    if (text.ends_with('.')) text.remove_suffix(1);
+    if (text.empty() || text.size() > 253) return false;
+    size_t label = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (label == 0) return false;
+            label = 0;
+            continue;
+        }
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                             (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!allowed || ++label > 63) return false;
+    }
+    return label > 0;
 }
 
 } // namespace korv::net

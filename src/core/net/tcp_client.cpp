@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "net/address_scope.h"
 #include "net/socks5.h"
 
 namespace korv::net {
@@ -84,16 +85,19 @@ bool TcpClient::connect(const std::string& host, uint16_t port) {
     close();
     lastError_ = SocketError::None;
     lastErrorText_.clear();
+    connectedToLocalNetwork_ = false;
     // An abort that came before this call still counts: a worker stopped just before
     // it connects must not run a whole query.
     if (aborted_) return fail(SocketError::Aborted, "Aborted");
 
     bool connected = false;
     if (proxy_.host.empty()) {
-        connected = connectDirect(host, port, "");
+        connected = connectDirect(host, port, Peer::Target);
+    } else if (localNetworkRefused_ && NamesLocalNetwork(host)) {
+        return fail(SocketError::Other, "Refused: " + host + " is on a local network");
     } else {
-        connected = connectDirect(proxy_.host, proxy_.port, "SOCKS5 proxy: ") &&
-                    negotiateSocks5(host, port);
+        connected =
+            connectDirect(proxy_.host, proxy_.port, Peer::Proxy) && negotiateSocks5(host, port);
     }
     if (connected && !aborted_) return true;
     close();
@@ -101,8 +105,9 @@ bool TcpClient::connect(const std::string& host, uint16_t port) {
     return false;
 }
 
-bool TcpClient::connectDirect(const std::string& host, uint16_t port,
-                              const std::string& errorPrefix) {
+bool TcpClient::connectDirect(const std::string& host, uint16_t port, Peer peer) {
+    const std::string errorPrefix = peer == Peer::Proxy ? "SOCKS5 proxy: " : "";
+    const bool refuseLocal = peer == Peer::Target && localNetworkRefused_;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -115,14 +120,19 @@ bool TcpClient::connectDirect(const std::string& host, uint16_t port,
 
     const Clock::time_point deadline = connectDeadline();
     int error = ECONNREFUSED;
-    bool connected = false;
+    bool connected = false, tried = false;
     for (const addrinfo* address = addresses; address && !connected; address = address->ai_next) {
+        const bool local = IsLocalNetworkAddress(*address->ai_addr);
+        if (refuseLocal && local) continue;
+        tried = true;
         connected = connectAddress(*address, deadline, error);
+        if (connected && peer == Peer::Target) connectedToLocalNetwork_ = local;
         if (error == ETIMEDOUT || aborted_) break;
     }
     freeaddrinfo(addresses);
     if (connected) return true;
     if (aborted_) return fail(SocketError::Aborted, "Aborted");
+    if (!tried) return fail(SocketError::Other, "Refused: " + host + " is on a local network");
     if (error == ETIMEDOUT) return fail(SocketError::Other, errorPrefix + "Connection timed out");
     return fail(SocketError::Other, errorPrefix + ErrnoText(error));
 }

@@ -34,6 +34,10 @@ struct ProxySettings {
 // The port falls back to defaultPort. False on a bad port (0, > 65535, not digits) or an
 // empty host; the outputs are then left alone.
 bool SplitHostPort(std::string_view text, uint16_t defaultPort, std::string& host, uint16_t& port);
+// A host and nothing else: a DNS name (letters, digits, hyphens and underscores in dot-
+// separated labels of up to 63 bytes, 253 in all, one final dot allowed) or an IPv6
+// address. IPv4 addresses are DNS names to this test.
+bool IsBareHost(std::string_view text);
 
 class TcpClient {
 public:
@@ -53,6 +57,14 @@ public:
     // latest, so that a peer trickling bytes cannot hold the client past it. A wait it
     // cuts short fails as that wait's own time-out does. Clock::time_point::max(): none.
     void setDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+    // Refuses targets on the user's own machine and networks (net/address_scope.h): a
+    // direct connection skips every such address the name resolves to and fails when
+    // none is left; through a proxy, which resolves names itself, a target that names
+    // such an address literally is refused. The proxy itself is never refused.
+    void setLocalNetworkRefused(bool refused) { localNetworkRefused_ = refused; }
+    // The last successful direct connection went to such an address (through a proxy
+    // the target's address is not known here: false).
+    bool connectedToLocalNetwork() const { return connectedToLocalNetwork_; }
 
     // Connects directly or through the proxy. False: see lastError()/lastErrorText().
     // Name resolution (getaddrinfo) of a direct or proxy host cannot be interrupted.
@@ -77,7 +89,8 @@ private:
     enum class Wait { Ready, TimedOut, Aborted, Failed };
     struct ReadResult;
 
-    bool connectDirect(const std::string& host, uint16_t port, const std::string& errorPrefix);
+    enum class Peer { Target, Proxy };
+    bool connectDirect(const std::string& host, uint16_t port, Peer peer);
     bool connectAddress(const addrinfo& address, Clock::time_point deadline, int& error);
     bool negotiateSocks5(const std::string& host, uint16_t port);
     bool socksExchange(std::string_view request, char* reply, size_t replyLength);
@@ -94,6 +107,8 @@ private:
     ProxySettings proxy_;
     int connectTimeoutMs_ = 10000;
     Clock::time_point deadline_ = Clock::time_point::max();
+    bool localNetworkRefused_ = false;
+    bool connectedToLocalNetwork_ = false;
     SocketError lastError_ = SocketError::None;
     std::string lastErrorText_;
     // Only the owning thread changes fd_ (under the mutex); abort() reads it under the

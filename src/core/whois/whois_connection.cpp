@@ -61,7 +61,7 @@ int TWhIsP::ProxyPortNumber() const {
     return ec == std::errc() && ptr == end && !proxyPort_.empty() ? port : 3128;
 }
 
-bool TWhIsP::connectSocket() {
+bool TWhIsP::connectSocket(bool referral) {
     net::ProxySettings proxy;
     if (!proxyHost_.empty()) {
         proxy.host = proxyHost_;
@@ -76,11 +76,14 @@ bool TWhIsP::connectSocket() {
 
     std::string host;
     uint16_t port = kWhoisPort;
-    if (!net::SplitHostPort(host_, kWhoisPort, host, port) || host.empty()) {
+    if (!net::SplitHostPort(host_, kWhoisPort, host, port) || host.empty() ||
+        (referral && !net::IsBareHost(host))) {
         lastError_ = net::SocketError::Other;
         errorText_ = "Bad whois host \"" + host_ + "\"";
         return false;
     }
+    // A referral comes from a server's reply: only its host counts, and whois is port 43.
+    if (referral) port = referralPort_;
     if (!socket_.connect(host, port)) {
         lastError_ = socket_.lastError();
         errorText_ = socket_.lastErrorText();
@@ -107,7 +110,7 @@ void TWhIsP::WhoisQuery(bool referral) {
         reply_.clear();
         sentLines_.clear();
     }
-    if (!connectSocket()) {
+    if (!connectSocket(referral)) {
         reply_ += Text(Str::queryfailed);
         reply_ += "\r\n";
         reply_ += errorText_;

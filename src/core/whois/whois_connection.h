@@ -32,6 +32,13 @@ public:
     void SetProxyPort(const std::string& port) { proxyPort_ = port; }
     void SetProxyUser(const std::string& user) { proxyUser_ = user; }
     void SetProxyPassword(const std::string& password) { proxyPassword_ = password; }
+    // The port a referral query goes to; whois is port 43, tests answer elsewhere.
+    void SetReferralPort(uint16_t port) { referralPort_ = port; }
+    uint16_t ReferralPort() const { return referralPort_; }
+    // See net::TcpClient::setLocalNetworkRefused.
+    void SetLocalNetworkRefused(bool refused) { socket_.setLocalNetworkRefused(refused); }
+    // The last query's server was reached directly at a local-network address.
+    bool ReachedLocalNetwork() const { return socket_.connectedToLocalNetwork(); }
 
     const std::string& Name() const { return name_; }
     TDomainZone Zone() const { return zone_; }
@@ -58,13 +65,14 @@ public:
     void Abort() { socket_.abort(); }
 
 private:
-    bool connectSocket();
+    bool connectSocket(bool referral);
     void receiveReply();
 
     net::TcpClient socket_;
     TDomainZone zone_;
     std::string name_, host_;
     int timeoutMs_ = kDefaultWhoisTimeoutMs;
+    uint16_t referralPort_ = kWhoisPort;
     std::string proxyHost_, proxyPort_, proxyUser_, proxyPassword_;
     std::string reply_, sentLines_, errorText_;
     net::SocketError lastError_ = net::SocketError::None;

@@ -16,9 +16,13 @@ WhoisQueryOutcome QueryWithReferral(TWhIsP& connection) {
     const std::string host = connection.Host();
     if (referral.empty() || EqualsIgnoringAsciiCase(referral, host)) return outcome;
 
+    // A server on the public network must not send us into the user's own networks;
+    // one that was itself reached there (a local test or mirror) may.
+    connection.SetLocalNetworkRefused(!connection.ReachedLocalNetwork());
     connection.SetHost(referral);
     connection.WhoisQuery(true);
     connection.SetHost(host);
+    connection.SetLocalNetworkRefused(false);
     outcome.referral = std::move(referral);
     return outcome;
 }

@@ -30,7 +30,9 @@ void TWhoisScanner::LoadSettings(const IniFile& ini) {
 
 std::unique_ptr<TKorvThread> TWhoisScanner::CreateWorker(const TWorkerConfig& config,
                                                          TRequests history) {
-    return std::make_unique<TWhoisThread>(config, std::move(history));
+    auto worker = std::make_unique<TWhoisThread>(config, std::move(history));
+    worker->SetReferralPort(referralPort_);
+    return worker;
 }
 
 void TWhoisScanner::ConfigureWorker(TWorkerConfig& config) const {

@@ -3,6 +3,7 @@
 // result fields, and request histories kept per cell across workers.
 
 #include "engine/korv_scanner.h"
+#include "whois/whois_connection.h"
 #include "whois/whois_servers.h"
 
 namespace korv {
@@ -21,6 +22,8 @@ public:
     // started afterwards.
     TWhoisHosts& ServerHosts() { return hosts_; }
     const TWhoisHosts& ServerHosts() const { return hosts_; }
+    // Tests answer referrals on a loopback server's own port; the program asks port 43.
+    void SetReferralPort(uint16_t port) { referralPort_ = port; }
 
 protected:
     std::unique_ptr<TKorvThread> CreateWorker(const TWorkerConfig& config,
@@ -30,6 +33,7 @@ protected:
 
 private:
     TWhoisHosts hosts_;
+    uint16_t referralPort_ = kWhoisPort;
 };
 
 } // namespace korv

@@ -16,6 +16,8 @@ public:
 
     std::string GetReplyText() const override { return connection_.Reply(); }
     void StopWorker() override;
+    // Before Start.
+    void SetReferralPort(uint16_t port) { connection_.SetReferralPort(port); }
 
     // Only after Join.
     const WhoisResult& Result() const { return result_; }
