@@ -899,3 +899,100 @@ TEST(DomainItemsHandOver, TakeRowsFromMovesEverythingInOneReset) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+// Every way a state cell changes keeps the index of request states in step: the
+// counts and the rows a pass visits always agree with a look at every row.
+TEST(DomainItemsStates, TheIndexFollowsEveryKindOfChange) {
+    TDomainItems list;
+    list.BuildFields({WhoisFieldSpecs()});
+    constexpr int kState = 4;
+    const auto check = [&list](const char* step) {
+        SCOPED_TRACE(step);
+        std::map<int32_t, int> counts;
+        std::vector<int> pending;
+        for (int row = 0; row < list.RowCount(); ++row) {
+            if (list.IsDeleted(row)) continue;
+            const int32_t code = list.GetInt(row, kState);
+            ++counts[code];
+            if (code < rcNotRequested) pending.push_back(row);
+        }
+        for (int32_t code : {rcErrNotAuthorized, rcErrNotRecogn, rcErrBanned, rcErrNotAccess,
+                             rcWait4Request, rcRequested, rcNotAvail})
+            EXPECT_EQ(list.CountInState(0, code), counts[code]) << "code " << code;
+        EXPECT_EQ(list.PendingCount(0), int(pending.size()));
+        std::vector<int> visited;
+        list.ForEachPendingRow(0, [&visited](int row) { visited.push_back(row); });
+        EXPECT_EQ(visited, pending);
+    };
+
+    std::mt19937 random(7);
+    const int32_t codes[] = {rcErrNotAuthorized,
+                             rcErrNotRecogn,
+                             rcErrBanned,
+                             rcErrNotAccess,
+                             rcWait4Request,
+                             rcNotRequested,
+                             rcRequested,
+                             rcNotAvail,
+                             dsFree,
+                             dsDelegated,
+                             -100};
+    const auto anyCode = [&] { return codes[random() % std::size(codes)]; };
+    list.AddNames(numbered(3 * TDomainItems::kChunkRows), -1);
+    for (int i = 0; i < 20000; ++i)
+        list.SetInt(int(random() % unsigned(list.RowCount())), kState, anyCode());
+    check("SetInt");
+
+    for (int i = 0; i < 50; ++i) {
+        const TDomainItems::CellValue value{kState, anyCode(), 0, {}};
+        list.AppendRow("loaded" + std::to_string(i), dzRu, {&value, 1});
+    }
+    check("AppendRow");
+
+    int claimed = 0;
+    for (int row = 0; row < list.RowCount(); row += 7) {
+        int32_t before = 0;
+        if (!list.TryClaimRow(row, kState, &before)) continue;
+        ++claimed;
+        if (claimed % 2) {
+            EXPECT_TRUE(list.TryReleaseRow(row, kState, before));
+        }
+    }
+    EXPECT_GT(claimed, 0);
+    list.SetInt(1, kState, dsFree);
+    EXPECT_FALSE(list.TryReleaseRow(1, kState, rcWait4Request)) << "only a taken row goes back";
+    EXPECT_EQ(list.GetInt(1, kState), dsFree);
+    check("TryClaimRow and TryReleaseRow");
+
+    list.ResetRow(3);
+    std::vector<int> doomed;
+    for (int row = 0; row < list.RowCount(); row += 5)
+        doomed.push_back(row);
+    list.DeleteRows(doomed); // past kCompactAfter: compacts
+    EXPECT_EQ(list.DeletedCount(), 0);
+    check("ResetRow, DeleteRows and compaction");
+
+    // The sweep may change what it visits; a row it turns pending again is kept.
+    list.ForEachPendingRow(0, [&list](int row) {
+        list.SetInt(row, kState, row % 2 ? int32_t(rcNotRequested) : int32_t(rcErrBanned));
+    });
+    check("changes made while visiting");
+
+    auto copy = list.EmptyCopy();
+    for (int i = 0; i < 10; ++i) {
+        const TDomainItems::CellValue value{kState, int32_t(rcWait4Request), 0, {}};
+        copy->AppendRow("copied" + std::to_string(i), dzRu, {&value, 1});
+    }
+    list.TakeRowsFrom(*copy);
+    check("TakeRowsFrom");
+    EXPECT_EQ(list.CountInState(0, rcWait4Request), 10);
+
+    list.Clear();
+    check("Clear");
+}
+
+} // namespace
+} // namespace korv

@@ -214,3 +214,64 @@ TEST(WorkerStop, ABusyMainThreadDelaysNoRequest) {
         ASSERT_TRUE(rig.runScan());
     }
 }
+
+// "Stop scanning" while requests are under way: the servers hear nothing more, no
+// limit is spent after the stop and no row stays queued or failed because of it.
+TEST(WorkerStop, AStoppedScanSendsNothingMoreAndLeavesEveryRowNotRequested) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> serverArgs;
+    };
+    const Case cases[] = {
+        {"a server that never answers", {"--action", "hang"}},
+        {"a server that answers late", {"--delay", "3000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWhois server(c.serverArgs);
+        ScanRig rig;
+        rig.pointServersAt(server.hostPort());
+        rig.whois().TimeOut = 10000;
+        // Three servers busy, one row waiting behind each.
+        rig.addNames({"a.msk.ru", "b.ru", "c.com", "d.msk.ru", "e.ru", "f.com"});
+        rig.control().StartScan(false, false);
+        ASSERT_TRUE(rig.runUntil([&] { return server.queries().size() >= 3; }, 10s));
+        const size_t askedBeforeStop = server.queries().size();
+
+        rig.control().StopScan();
+        ASSERT_TRUE(rig.runScan(10s)) << "the passes end";
+        std::this_thread::sleep_for(1000ms); // anything still sent would arrive now
+        rig.control().Tick();
+        EXPECT_EQ(server.queries().size(), askedBeforeStop);
+        EXPECT_FALSE(rig.manager().IsScanning());
+        for (int row = 0; row < rig.list().RowCount(); ++row)
+            EXPECT_EQ(rig.state(row), rcNotRequested) << row;
+        size_t recorded = 0;
+        for (int slot = 0; slot < rig.whois().SlotCount(); ++slot)
+            recorded += rig.whois().SavedRequests(slot, 0).size();
+        EXPECT_EQ(recorded, askedBeforeStop) << "only requests that went out count";
+    }
+}
+
+// A pause cuts requests short as a stop does, but their rows stay queued: resuming asks
+// them again, and nothing reads as "No response".
+TEST(WorkerStop, APausedRequestIsQueuedAgainNotFailed) {
+    FakeWhois silent({"--action", "hang"});
+    ScanRig rig;
+    rig.pointServersAt(silent.hostPort());
+    rig.whois().TimeOut = 60000;
+    rig.addNames({"a.msk.ru", "b.ru"});
+    rig.control().StartScan(false, false);
+    ASSERT_TRUE(rig.runUntil([&] { return silent.queries().size() >= 2; }, 10s));
+    rig.control().SetPaused(true);
+    ASSERT_TRUE(rig.runUntil([&] { return !rig.manager().IsScanning(); }, 5s));
+    EXPECT_EQ(rig.state(0), rcWait4Request);
+    EXPECT_EQ(rig.state(1), rcWait4Request);
+
+    rig.control().SetPaused(false);
+    rig.control().Tick();
+    ASSERT_TRUE(rig.runUntil([&] { return silent.queries().size() >= 4; }, 10s))
+        << "resuming asks both again";
+    rig.control().StopScan();
+    ASSERT_TRUE(rig.runScan(10s));
+}

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,11 @@ public:
     long long WorkersEnded() const { return workersEnded_; }
     int RunningCount() const { return runningCount_.load(std::memory_order_acquire); }
     int AverageRow(const TDomainItems& list) const;
-    // Tells the list's workers to stop; they end by themselves and are taken back.
-    void StopListWorkers(const TDomainItems& list);
+    // Tells the list's workers to stop; they end by themselves and are taken back. A
+    // row whose request the stop cuts short shows `stoppedRowState` when given, else
+    // what it showed before (TKorvThread::SetStoppedRowState).
+    void StopListWorkers(const TDomainItems& list,
+                         std::optional<int32_t> stoppedRowState = std::nullopt);
     // Refuses new workers, stops every worker (aborting its socket), joins it, takes
     // its cell back and then raises the rows the workers changed. Runs no event loop.
     void StopAndWaitAll();

@@ -105,10 +105,19 @@ void TKorvThread::Execute() {
         if (Terminated()) break;
         skip_ = !TakeRow();
         if (!skip_) {
-            if (RunRequest())
-                StoreResults();
-            else
-                StoreFailure();
+            // A stop that came before the request went out, or cut it short, leaves no
+            // outcome to store: nothing is asked after a stop, and nothing fails by it.
+            if (Terminated()) {
+                GiveRowBack();
+            } else {
+                const bool ran = RunRequest();
+                if (Terminated() && (!ran || GetResultValue(0).toInt() == rcErrNotAccess))
+                    GiveRowBack();
+                else if (ran)
+                    StoreResults();
+                else
+                    StoreFailure();
+            }
             list_.MarkRowChanged(Row());
         }
         if (GetResultValue(0).toInt() == rcErrBanned) {
@@ -123,11 +132,19 @@ void TKorvThread::Execute() {
 // taken it meanwhile, so the mark is an atomic claim.
 bool TKorvThread::TakeRow() {
     const int row = Row();
-    if (!list_.TryClaimRow(row, source_.FieldColumn(0))) return false;
+    if (!list_.TryClaimRow(row, source_.FieldColumn(0), &claimedFrom_)) return false;
     SetDomainName(list_.GetString(row, 0));
     SetZone(list_.GetInt(row, 1));
     list_.MarkRowChanged(row); // "Waiting..."
     return true;
+}
+
+// Unless someone wrote the row since (a stop resets queued rows), it shows what the stop
+// asked for, or what it showed before.
+void TKorvThread::GiveRowBack() {
+    const int32_t stopped = stoppedRowState_.load();
+    list_.TryReleaseRow(Row(), source_.FieldColumn(0),
+                        stopped == kStateBeforeClaim ? claimedFrom_ : stopped);
 }
 
 // A name no registry can register is never sent: a registry's "no match" would read as

@@ -66,6 +66,10 @@ public:
     bool Start();
     // Marks the worker terminated; every wait returns within kWaitStepMs. Any thread.
     virtual void StopWorker();
+    // What a row shows after a stop cut its request short, when set before the stop
+    // (a stopped scan: rcNotRequested). Otherwise the row gets back the code it had
+    // before it was taken, so that a paused scan asks again on resuming. Any thread.
+    void SetStoppedRowState(int32_t code) { stoppedRowState_.store(code); }
     bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
     // The thread body has returned: Join() no longer waits.
     bool Finished() const { return finished_.load(std::memory_order_acquire); }
@@ -111,6 +115,7 @@ private:
     void WaitForTurn();
     bool SettleUnregistrableRow();
     bool TakeRow();
+    void GiveRowBack();
     bool RunRequest();
     void StoreFailure();
     bool FindNextRow(int& passesLeft);
@@ -126,6 +131,10 @@ private:
     // The worker thread's while it runs; the main thread's before and after.
     TRequests requestTimes_;
     bool skip_ = false;
+    // The code the current row had before this worker took it.
+    int32_t claimedFrom_ = rcWait4Request;
+    static constexpr int32_t kStateBeforeClaim = INT32_MIN;
+    std::atomic<int32_t> stoppedRowState_{kStateBeforeClaim};
 
     NativeThread thread_;
     std::atomic<bool> terminated_{false};

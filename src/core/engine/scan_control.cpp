@@ -17,6 +17,7 @@ void ScanControl::StartScan(bool onlySelected, bool onlyUnknown,
     if (OnRefreshAllRows) OnRefreshAllRows();
     passesDone_ = false;
     passesLeft_ = kPassCount;
+    stopped_ = false;
     Sweep();
 }
 
@@ -40,21 +41,25 @@ void ScanControl::PrepareScan(TKorvScanner& source, bool onlySelected, bool only
     }
 }
 
-void ScanControl::StopWorkers() {
+void ScanControl::StopWorkers(std::optional<int32_t> stoppedRowState) {
     for (int s = 0; s < manager_.SourceCount(); ++s)
-        manager_.Source(s).StopListWorkers(list_);
+        manager_.Source(s).StopListWorkers(list_, stoppedRowState);
 }
 
 void ScanControl::StopScan() {
     SetPaused(false);
-    StopWorkers();
-    for (int s = 0; s < manager_.SourceCount(); ++s) {
-        const int stateField = manager_.Source(s).FieldColumn(0);
-        for (int row = 0; row < list_.RowCount(); ++row)
-            if (!list_.IsDeleted(row) && list_.GetInt(row, stateField) < rcNotRequested)
-                list_.SetInt(row, stateField, rcNotRequested);
-    }
+    stopped_ = true;
+    StopWorkers(rcNotRequested);
+    ResetPendingRows();
     if (OnRefreshAllRows) OnRefreshAllRows();
+}
+
+void ScanControl::ResetPendingRows() {
+    for (int s = 0; s < list_.SourceCount(); ++s) {
+        const int stateField = list_.SourceStateField(s);
+        list_.ForEachPendingRow(
+            s, [this, stateField](int row) { list_.SetInt(row, stateField, rcNotRequested); });
+    }
 }
 
 void ScanControl::SetPaused(bool paused) {
@@ -82,7 +87,7 @@ void ScanControl::Tick() {
     }
     // With no worker ended and nothing queued anew, a sweep would offer the same rows
     // to the same full or banned cells.
-    if (sweepDue_ || manager_.WorkersEnded() != sweptAtWorkersEnded_) Sweep();
+    if (!stopped_ && (sweepDue_ || manager_.WorkersEnded() != sweptAtWorkersEnded_)) Sweep();
 }
 
 void ScanControl::Sweep() {

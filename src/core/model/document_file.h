@@ -90,7 +90,6 @@ enum DocumentLoadResult : int {
     dlCancelled = 4,           // stopped through its ReadControl; rows read stay
 };
 
-
 // One column record as the file holds it.
 struct DocumentColumnRecord {
     std::string caption;
@@ -146,11 +145,9 @@ struct DocumentInfo {
 // before the damage stay and `error` says what and where. The list's fields must be built, and no
 // worker may be active. `info`, when given, receives what the file says about itself.
 DocumentLoadResult LoadDocument(TDomainItems& list, const std::string& path, std::string& error,
-                                DocumentInfo* info = nullptr,
-                                const ReadControl* control = nullptr);
+                                DocumentInfo* info = nullptr, const ReadControl* control = nullptr);
 DocumentLoadResult LoadDocument(TDomainItems& list, std::istream& in, std::string& error,
-                                DocumentInfo* info = nullptr,
-                                const ReadControl* control = nullptr);
+                                DocumentInfo* info = nullptr, const ReadControl* control = nullptr);
 DocumentLoadResult LoadDocumentFromBytes(TDomainItems& list, std::string_view bytes,
                                          std::string& error, DocumentInfo* info = nullptr);
 

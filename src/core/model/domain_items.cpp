@@ -6,21 +6,13 @@
 #include <string>
 #include <utility>
 
+#include "model/domain_items_chunk.h"
 #include "model/idn.h"
 #include "model/zones.h"
 #include "text/date_format.h"
 #include "text/strings.h"
 
 namespace korv {
-
-struct TDomainItems::Chunk {
-    explicit Chunk(size_t fieldCount) : blocks(new std::atomic<void*>[fieldCount]()) {}
-    // One block of kChunkRows cells per field; null while every cell holds the default.
-    std::unique_ptr<std::atomic<void*>[]> blocks;
-    std::atomic<uint8_t> deleted[kChunkRows]{};
-    // Rows marked changed and not yet drained, a bit each.
-    std::atomic<uint64_t> changed[kChunkRows / 64]{};
-};
 
 namespace {
 
@@ -143,6 +135,16 @@ TDomainItems::BuildFields(const std::vector<std::vector<SourceFieldSpec>>& sourc
     sourceSpecs_ = std::move(specsGiven);
     sourceColumns_ = std::move(sourceColumns);
     sourceEnabled_.resize(sourceColumns_.size(), 1);
+    stateFields_.assign(sourceColumns_.size(), -1);
+    stateSourceOf_.assign(columns_.size(), -1);
+    for (size_t source = 0; source < sourceColumns_.size(); ++source) {
+        if (sourceColumns_[source].empty()) continue;
+        const int field = sourceColumns_[source].front();
+        if (columns_[size_t(field)].storage != FieldStorage::Int32) continue;
+        stateFields_[source] = field;
+        stateSourceOf_[size_t(field)] = int(source);
+    }
+    rebuildStateIndex();
     return sourceColumns_;
 }
 
@@ -246,7 +248,7 @@ void TDomainItems::freeChunk(Chunk* owner) const {
 
 void TDomainItems::appendChunkFor(int row) {
     while (chunkCount_ <= chunkOf(row)) {
-        directory_[size_t(chunkCount_)].store(new Chunk(columns_.size()),
+        directory_[size_t(chunkCount_)].store(new Chunk(columns_.size(), stateFields_.size()),
                                               std::memory_order_release);
         ++chunkCount_;
     }
@@ -268,7 +270,11 @@ void TDomainItems::writeInt(int row, int field, int32_t value) {
         if (value == columns_[size_t(field)].defaultInt) return;
         cells = ensureBlock<IntCell>(*chunk(row), field);
     }
-    cells[slotOf(row)].store(value, std::memory_order_relaxed);
+    const int source = stateSourceOf_[size_t(field)];
+    if (source >= 0)
+        storeState(*chunk(row), slotOf(row), cells[slotOf(row)], source, value);
+    else
+        cells[slotOf(row)].store(value, std::memory_order_relaxed);
 }
 
 double TDomainItems::readReal(int row, int field) const {
@@ -334,9 +340,14 @@ void TDomainItems::writeUnpublished(Chunk& owner, int slot, const CellValue& val
     const bool hasBlock = owner.blocks[size_t(value.field)].load(std::memory_order_acquire);
     switch (column.storage) {
     case FieldStorage::Int32:
-        if (value.integer != column.defaultInt || hasBlock)
-            ensureBlock<IntCell>(owner, value.field)[slot].store(value.integer,
-                                                                 std::memory_order_relaxed);
+        if (value.integer != column.defaultInt || hasBlock) {
+            IntCell& cell = ensureBlock<IntCell>(owner, value.field)[slot];
+            const int source = stateSourceOf_[size_t(value.field)];
+            if (source >= 0)
+                storeState(owner, slot, cell, source, value.integer);
+            else
+                cell.store(value.integer, std::memory_order_relaxed);
+        }
         break;
     case FieldStorage::Real:
         if (std::bit_cast<uint64_t>(value.real) != 0 || hasBlock)
@@ -360,10 +371,14 @@ void TDomainItems::resetCells(int row) {
         void* cells = owner.blocks[f].load(std::memory_order_acquire);
         if (!cells) continue;
         switch (columns_[f].storage) {
-        case FieldStorage::Int32:
-            static_cast<IntCell*>(cells)[slot].store(columns_[f].defaultInt,
-                                                     std::memory_order_relaxed);
+        case FieldStorage::Int32: {
+            IntCell& cell = static_cast<IntCell*>(cells)[slot];
+            if (stateSourceOf_[f] >= 0)
+                storeState(owner, slot, cell, stateSourceOf_[f], columns_[f].defaultInt);
+            else
+                cell.store(columns_[f].defaultInt, std::memory_order_relaxed);
             break;
+        }
         case FieldStorage::Real:
             static_cast<RealCell*>(cells)[slot].store(0.0, std::memory_order_relaxed);
             break;
@@ -500,7 +515,8 @@ std::vector<int> TDomainItems::DuplicateRowsToDelete() const {
         // Equal captions end up side by side, in row order: all but the last go.
         std::sort(captions.begin(), captions.end());
         for (size_t i = 0; i + 1 < captions.size(); ++i)
-            if (captions[i].first == captions[i + 1].first) duplicates.push_back(captions[i].second);
+            if (captions[i].first == captions[i + 1].first)
+                duplicates.push_back(captions[i].second);
     }
     std::sort(duplicates.begin(), duplicates.end());
     return duplicates;
@@ -586,6 +602,7 @@ bool TDomainItems::CompactRows() {
     chunkCount_ = keptChunks;
     count_.store(newCount, std::memory_order_release);
     deletedCount_ = 0;
+    rebuildStateIndex(); // the freed chunks took rows along without a write
 
     if (OnRowsRenumbered) OnRowsRenumbered(oldToNew);
     if (OnItemMoved)
@@ -603,6 +620,7 @@ void TDomainItems::Clear() {
     chunkCount_ = 0;
     loadedTexts_.Release();
     deletedCount_ = 0;
+    rebuildStateIndex();
     anyChanged_.store(false, std::memory_order_relaxed);
     for (int w = 0; w < kChunkWords; ++w)
         changedChunks_[size_t(w)].store(0, std::memory_order_relaxed);
@@ -624,8 +642,8 @@ void TDomainItems::TakeRowsFrom(TDomainItems& other) {
     const auto sameColumn = [](const Column& a, const Column& b) {
         return a.type == b.type && a.storage == b.storage;
     };
-    if (!std::equal(columns_.begin(), columns_.end(), other.columns_.begin(),
-                    other.columns_.end(), sameColumn))
+    if (!std::equal(columns_.begin(), columns_.end(), other.columns_.begin(), other.columns_.end(),
+                    sameColumn))
         throw std::logic_error("the lists' fields differ");
     BeginReset();
     struct EndOnExit {
@@ -636,6 +654,7 @@ void TDomainItems::TakeRowsFrom(TDomainItems& other) {
     // Ours are empty after Clear: the other list keeps them and frees them with itself.
     directory_.swap(other.directory_);
     std::swap(chunkCount_, other.chunkCount_);
+    codeCounts_.swap(other.codeCounts_); // the same fields: the counts go with the rows
     changedChunks_.swap(other.changedChunks_);
     anyChanged_.store(other.anyChanged_.exchange(false, std::memory_order_relaxed),
                       std::memory_order_relaxed);
@@ -754,18 +773,33 @@ void TDomainItems::SetString(int row, int field, std::string_view value) {
         SetValue(row, field, TValue(value));
 }
 
-bool TDomainItems::TryClaimRow(int row, int stateField) {
+bool TDomainItems::TryClaimRow(int row, int stateField, int32_t* claimedFrom) {
     if (!validCell(row, stateField) || IsDeleted(row)) return false;
-    if (columns_[size_t(stateField)].storage != FieldStorage::Int32) return false;
+    const int source = stateSourceOf_[size_t(stateField)];
+    if (source < 0) return false;
     IntCell* cells = block<IntCell>(row, stateField);
     if (!cells) return false; // every cell of the block still holds its default
     IntCell& state = cells[slotOf(row)];
     int32_t code = state.load(std::memory_order_relaxed);
     while (code >= rcErrNotRecogn && code <= rcWait4Request)
-        if (state.compare_exchange_weak(code, rcRequested, std::memory_order_acq_rel,
-                                        std::memory_order_relaxed))
+        if (state.compare_exchange_weak(code, rcRequested)) {
+            noteStateChange(*chunk(row), slotOf(row), source, code, rcRequested);
+            if (claimedFrom) *claimedFrom = code;
             return true;
+        }
     return false;
+}
+
+bool TDomainItems::TryReleaseRow(int row, int stateField, int32_t code) {
+    if (!validCell(row, stateField)) return false;
+    const int source = stateSourceOf_[size_t(stateField)];
+    if (source < 0) return false;
+    IntCell* cells = block<IntCell>(row, stateField);
+    if (!cells) return false;
+    int32_t expected = rcRequested;
+    if (!cells[slotOf(row)].compare_exchange_strong(expected, code)) return false;
+    noteStateChange(*chunk(row), slotOf(row), source, rcRequested, code);
+    return true;
 }
 
 // ---------------------------------------------------------------- display and order
@@ -996,15 +1030,9 @@ void TDomainItems::renumberChangedRows(const std::vector<int>& oldToNew) {
 
 void TDomainItems::StartWaiting() {
     if (!rowOffer_) return;
-    const int count = RowCount();
-    for (int row = 0; row < count; ++row) {
-        if (IsDeleted(row)) continue;
-        for (int source = 0; source < SourceCount(); ++source) {
-            const int stateField = SourceStateField(source);
-            if (!SourceEnabled(source) || stateField < 0) continue;
-            if (GetInt(row, stateField) < rcNotRequested) rowOffer_(row, source);
-        }
-    }
+    for (int source = 0; source < SourceCount(); ++source)
+        if (SourceEnabled(source))
+            ForEachPendingRow(source, [this, source](int row) { rowOffer_(row, source); });
 }
 
 } // namespace korv

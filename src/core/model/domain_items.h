@@ -177,8 +177,25 @@ public:
     void SetString(int row, int field, std::string_view value);
 
     // Turns a queued or failed code (-7..-4) in `stateField` into rcRequested (-2).
-    // True only for the one caller that made the change.
-    bool TryClaimRow(int row, int stateField);
+    // True only for the one caller that made the change; `claimedFrom` gets the code
+    // the row held.
+    bool TryClaimRow(int row, int stateField, int32_t* claimedFrom = nullptr);
+    // Turns rcRequested in `stateField` into `code`: a worker gives back a row it took.
+    // False when the row no longer shows rcRequested (someone else wrote it since).
+    bool TryReleaseRow(int row, int stateField, int32_t code);
+
+    // --- Request states of the sources ---
+
+    // How many rows hold request code `code` in the state field of `source`, for the
+    // codes from rcErrNotAuthorized to rcNotAvail except rcNotRequested (the default,
+    // which fresh rows hold without a write). Any thread; exact once writers are done.
+    int CountInState(int source, int32_t code) const;
+    // How many rows a pass offers to `source` (state below rcNotRequested).
+    int PendingCount(int source) const;
+    // Visits, ascending, the rows not deleted whose state in `source` is below
+    // rcNotRequested (queued or failed), in time proportional to those rows rather
+    // than to the list. The visitor may change the row. User-interface thread.
+    void ForEachPendingRow(int source, const std::function<void(int row)>& visit);
 
     // --- Display and order ---
 
@@ -235,7 +252,7 @@ public:
 
     void SetRowOffer(RowOffer offer) { rowOffer_ = std::move(offer); }
     // Offers every row whose state in an enabled source is below -3 (queued or failed)
-    // to that source.
+    // to that source (ForEachPendingRow: rows that need nothing cost nothing).
     void StartWaiting();
 
 private:
@@ -274,6 +291,10 @@ private:
     std::string readText(int row, int field) const;
     void writeText(int row, int field, std::string_view value);
     void writeUnpublished(Chunk& owner, int slot, const CellValue& value);
+    // Stores a state cell of `source` and keeps the counts and pending bits in step.
+    void storeState(Chunk& owner, int slot, IntCell& cell, int source, int32_t value);
+    void noteStateChange(Chunk& owner, int slot, int source, int32_t before, int32_t after);
+    void rebuildStateIndex();
     void resetCells(int row);
     void raise(const ItemEvent& handler, int row);
     void raiseRowsDeleting(const std::vector<int>& rows);
@@ -292,6 +313,13 @@ private:
     TDomainColTable columnTable_;
     std::vector<std::vector<SourceFieldSpec>> sourceSpecs_; // as BuildFields was given them
     std::vector<std::vector<int>> sourceColumns_;
+    // The state field of each source (-1: none), and each field's source (-1: none).
+    // Changed only by BuildFields, with no worker active.
+    std::vector<int> stateFields_;
+    std::vector<int> stateSourceOf_;
+    // Per source, the rows holding each counted request code, at [source * 8 - code - 1].
+    static constexpr int kCountedCodes = 8;
+    std::unique_ptr<std::atomic<int>[]> codeCounts_;
     std::vector<uint8_t> sourceEnabled_;
     std::vector<std::string> groupNames_;
     ServerNames serverNames_;

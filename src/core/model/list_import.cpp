@@ -126,9 +126,9 @@ std::FILE* openRegularFile(const std::string& path, std::string& error) {
     if (statError != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         error = path + ": " +
-                (statError != 0          ? std::string(std::strerror(statError))
+                (statError != 0        ? std::string(std::strerror(statError))
                  : S_ISDIR(st.st_mode) ? std::string(std::strerror(EISDIR))
-                                         : std::string(kNotARegularFileReason));
+                                       : std::string(kNotARegularFileReason));
         return nullptr;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -130,7 +130,11 @@ bool TWhoisThread::DoRequest() {
     connection_.SetTimeout(Config().Source->TimeOut);
     const WhoisQueryOutcome outcome = QueryWithReferral(connection_);
     result_.reset();
-    RecordRequest(); // one time stamp per domain, referral or not
+    // One time stamp per domain, referral or not; a stop that came before the query
+    // was sent spent nothing of the server's limit.
+    const bool stoppedUnsent =
+        connection_.LastError() == net::SocketError::Aborted && connection_.SentLines().empty();
+    if (!stoppedUnsent) RecordRequest();
     if (!outcome.answered) {
         result_.State = rcErrNotAccess;
         return false;
