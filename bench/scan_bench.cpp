@@ -8,6 +8,9 @@
 //
 // MillionRowList: a million rows of which most need no request; the pass tick and
 // the workers' row search must stay cheap.
+//
+// IdleUnderTheLimits: a million rows, a thousand of them queued behind a request
+// limit: what a pass tick and a sweep cost while the scan waits.
 
 #include <chrono>
 #include <memory>
@@ -167,6 +170,73 @@ void MillionRowList(benchmark::State& state) {
     state.counters["requests"] = double(server.queries().size());
 }
 BENCHMARK(MillionRowList)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A scan that idles under a server's request limit over a million rows: 1,000 rows
+// stay queued while the server's worker waits for its window. Reports what one pass
+// tick costs (the drain of changed rows and the busy test) and what a sweep costs when
+// a pass does run, both of which should follow the queued rows, not the list.
+void IdleUnderTheLimits(benchmark::State& state) {
+    TempDir replies;
+    replies.write("default", "Domain not found.\r\n");
+    FakeWhois server({"--replies", replies.path().string()});
+
+    const int rows = int(state.range(0));
+    const int queuedEvery = 1000;
+    std::vector<std::string> names;
+    names.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        names.push_back("row" + std::to_string(i) + ".msk.ru");
+
+    double tickUs = 0, sweepUs = 0, wholeListUs = 0;
+    int waiting = 0;
+    for (auto _ : state) {
+        ScanRig rig;
+        rig.pointServersAt(server.hostPort());
+        rig.addNames(names);
+        const int stateField = rig.stateField();
+        for (int row = 0; row < rows; ++row)
+            rig.list().SetInt(row, stateField,
+                              row % queuedEvery ? int(dsDelegated) : int(rcWait4Request));
+        rig.control().StartScan(false, true);
+        // The server's whole window is spent: its worker waits, the rest stays queued.
+        const int limit = WhoisServers[9].MaxRequests;
+        rig.runUntil([&] { return server.queries().size() >= size_t(limit); },
+                     std::chrono::seconds(60));
+        rig.runUntil([] { return false; }, std::chrono::milliseconds(300));
+        waiting = rig.list().PendingCount(0);
+
+        constexpr int kTicks = 50;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTicks; ++i)
+            rig.control().Tick();
+        tickUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                     .count() /
+                 kTicks;
+        t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTicks; ++i)
+            rig.list().StartWaiting();
+        sweepUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                      .count() /
+                  kTicks;
+        // For comparison: one look at every row, as a sweep over the whole list takes.
+        t0 = std::chrono::steady_clock::now();
+        int seen = 0;
+        for (int i = 0; i < kTicks; ++i)
+            for (int row = 0; row < rig.list().RowCount(); ++row)
+                seen += !rig.list().IsDeleted(row) && rig.state(row) < rcNotRequested;
+        wholeListUs =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count() /
+            kTicks;
+        benchmark::DoNotOptimize(seen);
+        rig.control().StopScan();
+    }
+    state.counters["queued_rows"] = waiting;
+    state.counters["whole_list_look_us"] = wholeListUs;
+    state.counters["tick_us"] = tickUs;
+    state.counters["sweep_us"] = sweepUs;
+}
+BENCHMARK(IdleUnderTheLimits)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
