@@ -19,9 +19,9 @@ constexpr std::size_t kMaxRdapBodyBytes = 4 << 20;
 constexpr int kMaxRdapJsonDepth = 64;
 // Name servers taken from one answer; more are cut off.
 constexpr std::size_t kMaxRdapNameServers = 64;
-// A 429 without Retry-After bans the cell this long; a longer Retry-After is cut to a day.
+// A 429 without Retry-After holds the cell this long; a longer Retry-After is cut to an hour.
 constexpr long kDefaultRdapBanSeconds = 60;
-constexpr long kMaxRdapBanSeconds = 24 * 3600;
+constexpr long kMaxRdapBanSeconds = 3600;
 
 // Reads the answer of HTTP status `status` to "domain/<askedName>" (ACE).
 // 404 gives dsFree; 200 with a domain object of the name asked gives its state and
