@@ -318,6 +318,29 @@ void MainWindowTest::commandLineDocumentOpensAtFirstShow() {
     QCOMPARE(opened.CurrentFileName(), QString());
     QTRY_COMPARE(opened.Model().rowCount(), 1);
     QCOMPARE(opened.CurrentFileName(), path);
+
+    // While the file is read the list is empty and what needs it is out of reach.
+    opened.AddDomains(parsed({"more.ru"}));
+    opened.ReportView()->selectAll();
+    opened.UpdateActions();
+    QVERIFY(opened.ActnFlSave->isEnabled() && opened.ActnDmnRequestAll->isEnabled());
+    int checked = 0;
+    connect(&opened, &TFrmMain::fileWorkStarted, &opened, [&] {
+        ++checked;
+        QVERIFY(opened.FileWorkRunning());
+        QCOMPARE(opened.Model().rowCount(), 0);
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        for (QAction* action : {opened.ActnFlSave, opened.ActnFlSaveAs, opened.ActnFlOpen,
+                                opened.ActnFlImport, opened.ActnFlExport, opened.ActnEditCopy,
+                                opened.ActnEditDelete, opened.ActnDmnRequestAll,
+                                opened.ActnDmnRequestSelected, opened.ActnEditAdd})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    });
+    QVERIFY(opened.OpenDocument(path));
+    QCOMPARE(checked, 1);
+    QVERIFY(!opened.FileWorkRunning());
+    QVERIFY(opened.ActnFlSave->isEnabled());
+    QCOMPARE(opened.Model().rowCount(), 1);
 }
 
 // "File is not recognized" leaves the window on a new document: the file is not current,

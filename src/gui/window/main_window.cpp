@@ -298,6 +298,7 @@ void TFrmMain::runFileWork(const QString& label, uint64_t bytes,
     fileWorkRunning_ = true;
     UpdateActions();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    emit fileWorkStarted();
     RunGeneration(this, label, bytes, [&](const GenerationControl& control) {
         const ReadControl read{control.cancel, control.produced};
         work(read);

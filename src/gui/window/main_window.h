@@ -180,6 +180,8 @@ signals:
     // The user confirmed the exit and everything is shut down: the program may end.
     void exitConfirmed();
     void documentOpened(const QString& fileName);
+    // A document began to be read, or a list to be imported, off the window's thread.
+    void fileWorkStarted();
 
 protected:
     void showEvent(QShowEvent* event) override;
