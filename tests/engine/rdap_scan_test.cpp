@@ -144,8 +144,9 @@ TEST_F(RdapScanTest, AnswersLandInTheWhoisColumns) {
 }
 
 TEST_F(RdapScanTest, A429HoldsTheCellForItsRetryAfterThenAsksAgain) {
-    // Two answers per 1.2 s: the third name is refused until the window has passed.
-    start({"--limit", "2/1200", "--retry-after", "1"});
+    // Two answers per 3 s: the third name is refused until the window has passed, which
+    // is when the server says to ask again.
+    start({"--limit", "2/3000", "--retry-after", "3"});
     add({"a.info", "b.info", "c.info", "d.info"});
     ASSERT_TRUE(runScan(60s));
     for (int row = 0; row < 4; ++row) EXPECT_EQ(state(row), dsFree) << row;
@@ -155,7 +156,7 @@ TEST_F(RdapScanTest, A429HoldsTheCellForItsRetryAfterThenAsksAgain) {
     for (size_t i = 0; i + 1 < log.size(); ++i)
         if (log[i].action == "limited") {
             ++limited;
-            EXPECT_GE(log[i + 1].t - log[i].t, 1000.0) << "request " << i + 1;
+            EXPECT_GE(log[i + 1].t - log[i].t, 3000.0) << "request " << i + 1;
         }
     EXPECT_GE(limited, 1);
 }
