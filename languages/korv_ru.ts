@@ -356,6 +356,13 @@
     </message>
 </context>
 <context>
+    <name>ScanStart</name>
+    <message>
+        <source>Starting the scan...</source>
+        <translation>Запуск проверки...</translation>
+    </message>
+</context>
+<context>
     <name>korv::ColumnsDialog</name>
     <message>
         <source>Show columns</source>

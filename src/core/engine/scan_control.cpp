@@ -1,5 +1,8 @@
 #include "engine/scan_control.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/scan_manager.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
@@ -12,27 +15,69 @@ ScanControl::ScanControl(TScanManager& manager, TDomainItems& list)
 
 void ScanControl::StartScan(bool onlySelected, bool onlyUnknown,
                             const std::vector<int>& selectedRows) {
-    if (list_.SourceEnabled(0))
-        PrepareScan(manager_.Source(0), onlySelected, onlyUnknown, selectedRows);
+    BeginStartScan(onlySelected, onlyUnknown, selectedRows);
+    while (!ContinueStartScan(std::numeric_limits<int>::max())) {
+    }
+}
+
+void ScanControl::BeginStartScan(bool onlySelected, bool onlyUnknown,
+                                 std::vector<int> selectedRows) {
+    start_ = Start{Start::Phase::queueing, onlySelected, onlyUnknown, std::move(selectedRows), 0};
+}
+
+bool ScanControl::ContinueStartScan(int rows) {
+    if (start_.phase == Start::Phase::queueing) {
+        const int last = int(std::min<long long>(list_.RowCount(), (long long)start_.next + rows));
+        if (list_.SourceEnabled(0)) PrepareScan(manager_.Source(0), start_.next, last);
+        start_.next = last;
+        if (last < list_.RowCount()) return false;
+        EnterOffering();
+        return false;
+    }
+    if (start_.phase == Start::Phase::offering) {
+        const int last = int(std::min<long long>(list_.RowCount(), (long long)start_.next + rows));
+        list_.StartWaiting(start_.next, last);
+        start_.next = last;
+        if (last < list_.RowCount()) return false;
+        start_ = Start{};
+    }
+    return true;
+}
+
+double ScanControl::StartProgress() const {
+    const double rows = std::max(1, list_.RowCount());
+    switch (start_.phase) {
+    case Start::Phase::queueing: return start_.next / rows / 2;
+    case Start::Phase::offering: return 0.5 + start_.next / rows / 2;
+    case Start::Phase::idle: break;
+    }
+    return 1;
+}
+
+// Every row is queued: the views learn it, the passes start, and the first one begins.
+void ScanControl::EnterOffering() {
     if (OnRefreshAllRows) OnRefreshAllRows();
     passesDone_ = false;
     passesLeft_ = kPassCount;
     stopped_ = false;
-    Sweep();
+    sweepDue_ = false;
+    sweptAtWorkersEnded_ = manager_.WorkersEnded();
+    start_.phase = Start::Phase::offering;
+    start_.next = 0;
 }
 
-void ScanControl::PrepareScan(TKorvScanner& source, bool onlySelected, bool onlyUnknown,
-                              const std::vector<int>& selectedRows) {
+void ScanControl::PrepareScan(TKorvScanner& source, int first, int last) {
     const int stateField = source.FieldColumn(0);
-    auto nextSelected = selectedRows.begin();
-    for (int row = 0; row < list_.RowCount(); ++row) {
+    const std::vector<int>& selectedRows = start_.selectedRows;
+    auto nextSelected = std::lower_bound(selectedRows.begin(), selectedRows.end(), first);
+    for (int row = first; row < last; ++row) {
         if (list_.IsDeleted(row)) continue;
         while (nextSelected != selectedRows.end() && *nextSelected < row)
             ++nextSelected;
         const bool selected = nextSelected != selectedRows.end() && *nextSelected == row;
-        bool candidate = !onlySelected || selected;
+        bool candidate = !start_.onlySelected || selected;
         const int state = list_.GetInt(row, stateField);
-        if (candidate && onlyUnknown) candidate = state < rcNotAvail;
+        if (candidate && start_.onlyUnknown) candidate = state < rcNotAvail;
         if (candidate) list_.SetInt(row, stateField, rcWait4Request);
         if (candidate || state == rcWait4Request)
             for (int i = 1; i < source.FieldCount(); ++i)
@@ -47,6 +92,7 @@ void ScanControl::StopWorkers(std::optional<int32_t> stoppedRowState) {
 }
 
 void ScanControl::StopScan() {
+    start_ = Start{};
     SetPaused(false);
     stopped_ = true;
     StopWorkers(rcNotRequested);
@@ -74,7 +120,7 @@ void ScanControl::SetPaused(bool paused) {
 }
 
 bool ScanControl::IsBusy() const {
-    return paused_ || manager_.IsScanning();
+    return paused_ || start_.phase != Start::Phase::idle || manager_.IsScanning();
 }
 
 void ScanControl::Tick() {

@@ -1029,10 +1029,15 @@ void TDomainItems::renumberChangedRows(const std::vector<int>& oldToNew) {
 }
 
 void TDomainItems::StartWaiting() {
+    StartWaiting(0, RowCount());
+}
+
+void TDomainItems::StartWaiting(int first, int last) {
     if (!rowOffer_) return;
     for (int source = 0; source < SourceCount(); ++source)
         if (SourceEnabled(source))
-            ForEachPendingRow(source, [this, source](int row) { rowOffer_(row, source); });
+            ForEachPendingRow(source, first, last,
+                              [this, source](int row) { rowOffer_(row, source); });
 }
 
 } // namespace korv

@@ -196,6 +196,9 @@ public:
     // rcNotRequested (queued or failed), in time proportional to those rows rather
     // than to the list. The visitor may change the row. User-interface thread.
     void ForEachPendingRow(int source, const std::function<void(int row)>& visit);
+    // The same for the rows [first, last) only.
+    void ForEachPendingRow(int source, int first, int last,
+                           const std::function<void(int row)>& visit);
 
     // --- Display and order ---
 
@@ -254,6 +257,8 @@ public:
     // Offers every row whose state in an enabled source is below -3 (queued or failed)
     // to that source (ForEachPendingRow: rows that need nothing cost nothing).
     void StartWaiting();
+    // The same for the rows [first, last) only.
+    void StartWaiting(int first, int last);
 
 private:
     struct Chunk;

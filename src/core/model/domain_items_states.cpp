@@ -2,6 +2,7 @@
 // hold each request code, and which rows a pass has to offer. Kept in step by every
 // write of a state cell, so that neither a pass nor the progress figures walk the list.
 
+#include <algorithm>
 #include <bit>
 
 #include "model/domain_codes.h"
@@ -17,6 +18,14 @@ bool IsCounted(int32_t code) {
 
 bool IsPending(int32_t code) {
     return code < rcNotRequested;
+}
+
+// The bits of a word's rows from `from` up to `to` (word positions, either may lie outside).
+uint64_t RowsMask(int from, int to) {
+    uint64_t mask = ~uint64_t(0);
+    if (from > 0) mask &= ~uint64_t(0) << from;
+    if (to < 64) mask &= (uint64_t(1) << to) - 1;
+    return mask;
 }
 
 } // namespace
@@ -76,28 +85,34 @@ int TDomainItems::PendingCount(int source) const {
     return pending;
 }
 
+void TDomainItems::ForEachPendingRow(int source, const std::function<void(int row)>& visit) {
+    ForEachPendingRow(source, 0, RowCount(), visit);
+}
+
 // A word's bits are taken before the rows' states are read: a row that becomes pending
 // meanwhile sets its bit again after its state, so it is never lost, only perhaps left
-// to the next sweep.
-void TDomainItems::ForEachPendingRow(int source, const std::function<void(int row)>& visit) {
+// to the next sweep. Bits of rows outside [first, last) stay as they are.
+void TDomainItems::ForEachPendingRow(int source, int first, int last,
+                                     const std::function<void(int row)>& visit) {
     if (source < 0 || size_t(source) >= stateFields_.size() || stateFields_[size_t(source)] < 0)
         return;
     const int field = stateFields_[size_t(source)];
-    const int count = RowCount();
-    for (int c = 0; c * kChunkRows < count; ++c) {
+    first = std::max(first, 0);
+    last = std::min(last, RowCount());
+    for (int c = first / kChunkRows; c * kChunkRows < last; ++c) {
         Chunk& owner = *directory_[size_t(c)].load(std::memory_order_acquire);
         if (owner.pendingCount[size_t(source)].load(std::memory_order_relaxed) == 0) continue;
         for (int w = 0; w < Chunk::kWords; ++w) {
+            const int wordFirst = c * kChunkRows + w * 64;
+            if (wordFirst + 64 <= first) continue;
+            if (wordFirst >= last) break;
+            const uint64_t inRange = RowsMask(first - wordFirst, last - wordFirst);
             std::atomic<uint64_t>& word =
                 owner.pendingBits[size_t(source) * Chunk::kWords + size_t(w)];
-            if (word.load(std::memory_order_relaxed) == 0) continue;
-            for (uint64_t bits = word.exchange(0); bits; bits &= bits - 1) {
+            if ((word.load(std::memory_order_relaxed) & inRange) == 0) continue;
+            for (uint64_t bits = word.fetch_and(~inRange) & inRange; bits; bits &= bits - 1) {
                 const uint64_t bit = bits & (~bits + 1);
-                const int row = c * kChunkRows + w * 64 + std::countr_zero(bits);
-                if (row >= count) { // not published yet
-                    word.fetch_or(bit);
-                    continue;
-                }
+                const int row = wordFirst + std::countr_zero(bits);
                 if (!IsPending(readInt(row, field))) continue;
                 if (!IsDeleted(row)) visit(row);
                 if (IsPending(readInt(row, field))) word.fetch_or(bit);

@@ -10,6 +10,7 @@
 #include "list/state_images.h"
 #include "shell/product_info.h"
 #include "window/main_window.h"
+#include "window/scan_start.h"
 
 namespace korv {
 
@@ -24,7 +25,7 @@ void TFrmMain::StartScan(bool onlySelected, bool onlyUnknown) {
         selected = SelectedRows();
         if (selected.empty()) return;
     }
-    control_->StartScan(onlySelected, onlyUnknown, selected);
+    StartScanInSlices(this, *control_, onlySelected, onlyUnknown, std::move(selected));
     UpdateActions();
 }
 
