@@ -994,5 +994,44 @@ TEST(DomainItemsStates, TheIndexFollowsEveryKindOfChange) {
     check("Clear");
 }
 
+// A start over a long list offers its rows a range at a time: the ranges, cut anywhere,
+// visit exactly the pending rows inside them, and what one range leaves is still there.
+TEST(DomainItemsStates, RangesOfPendingRowsAddUpToTheWholeList) {
+    TDomainItems list;
+    list.BuildFields({WhoisFieldSpecs()});
+    constexpr int kState = 4;
+    list.AddNames(numbered(2 * TDomainItems::kChunkRows + 77), -1);
+    std::mt19937 random(11);
+    std::vector<int> pending;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const int32_t code = random() % 3 == 0 ? int32_t(rcWait4Request) : int32_t(dsFree);
+        list.SetInt(row, kState, code);
+        if (code == rcWait4Request) pending.push_back(row);
+    }
+    for (int step : {1, 63, 64, 65, 1000, TDomainItems::kChunkRows + 1}) {
+        SCOPED_TRACE("rows per range " + std::to_string(step));
+        std::vector<int> visited;
+        for (int first = 0; first < list.RowCount(); first += step) {
+            const size_t before = visited.size();
+            list.ForEachPendingRow(0, first, first + step,
+                                   [&visited](int row) { visited.push_back(row); });
+            for (size_t i = before; i < visited.size(); ++i) {
+                ASSERT_GE(visited[i], first);
+                ASSERT_LT(visited[i], first + step);
+            }
+        }
+        EXPECT_EQ(visited, pending);
+    }
+
+    std::vector<std::pair<int, int>> offers;
+    list.SetRowOffer([&offers](int row, int source) { offers.emplace_back(row, source); });
+    const int middle = pending[pending.size() / 2];
+    list.StartWaiting(middle, middle + 1);
+    EXPECT_EQ(offers, (std::vector<std::pair<int, int>>{{middle, 0}}));
+    offers.clear();
+    list.StartWaiting();
+    EXPECT_EQ(offers.size(), pending.size()) << "rows outside a range stay pending";
+}
+
 } // namespace
 } // namespace korv
