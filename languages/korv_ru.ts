@@ -1237,6 +1237,14 @@
         <source>Fetch IANA&apos;s current list of RDAP services</source>
         <translation>Загрузить текущий список служб RDAP от IANA</translation>
     </message>
+    <message>
+        <source>When the program last ended, the list of domains had changes that were not saved. The list was kept. Open it?
+
+&quot;No&quot; deletes the kept list.</source>
+        <translation>Когда программа завершилась в прошлый раз, в списке доменов были несохранённые изменения. Список сохранён отдельно. Открыть его?
+
+«Нет» удалит сохранённый список.</translation>
+    </message>
 </context>
 <context>
     <name>korv::ZonesFrame</name>

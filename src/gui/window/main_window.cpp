@@ -322,10 +322,7 @@ void TFrmMain::OpenDocumentAsking(const QString& fileName) {
 }
 
 bool TFrmMain::SaveDocument(const QString& fileName) {
-    const std::vector<int> widths = currentColumnWidths();
-    auto& table = list_->ColumnTable();
-    for (size_t i = 0; i < table.size() && i < widths.size(); ++i)
-        table[i].Width = widths[i];
+    storeColumnWidths();
     std::string error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = korv::SaveDocument(*list_, *manager_, stdText(fileName), error);
@@ -367,10 +364,14 @@ void TFrmMain::LoadRecentFiles() {
 
 void TFrmMain::SaveRecentFilesAndOptions() {
     IniFile ini = openSettings();
+    writeSessionSettings(ini);
+    if (!ini.save()) showError(qText(ini.error()));
+}
+
+void TFrmMain::writeSessionSettings(IniFile& ini) {
     recentFiles_.Save(ini);
     WriteOptions(ini, options_, *manager_);
     WriteViewState(ini, {saveGeometry(), saveState(), ListStyle()});
-    if (!ini.save()) showError(qText(ini.error()));
 }
 
 void TFrmMain::OpenMostRecent() {
@@ -492,8 +493,9 @@ void TFrmMain::ShutDown() {
     delete TryIcn;
     TryIcn = nullptr;
     IdlTmr->stop();
-    SaveRecentFilesAndOptions();
+    // Workers hand their request histories back as they end: saved after that.
     manager_->Shutdown();
+    SaveRecentFilesAndOptions();
     LstVwReport->setModel(nullptr);
     LstVwList->setModel(nullptr);
     delete model_;
@@ -527,14 +529,20 @@ void TFrmMain::showEvent(QShowEvent* event) {
         SttsBrInfo->Fetch(InfoFileUrl(openSettings(), language));
     }
     // Opened once the window has been drawn: a large document then loads in a window the
-    // user already sees.
-    if (!startup_.documents.isEmpty()) {
-        const QString document = startup_.documents.last();
-        if (QFileInfo::exists(document))
-            QTimer::singleShot(0, this, [this, document] { OpenDocument(document); });
-    } else if (options_.OpenFileOnRun) {
-        QTimer::singleShot(0, this, &TFrmMain::OpenMostRecent);
-    }
+    // user already sees. A list kept from the last run is offered first.
+    QTimer::singleShot(0, this, [this] {
+        const bool recovered = OfferRecoveryDocument();
+        if (!startup_.documents.isEmpty()) {
+            const QString document = startup_.documents.last();
+            if (!QFileInfo::exists(document)) return;
+            if (recovered)
+                OpenDocumentAsking(document);
+            else
+                OpenDocument(document);
+        } else if (options_.OpenFileOnRun && !recovered) {
+            OpenMostRecent();
+        }
+    });
 }
 
 // --- Helpers ---

@@ -122,6 +122,19 @@ public:
     void ShutDown();
     // Brings the window to the front (a second start asked for it).
     void Activate();
+    // Files a second start handed over: the window comes to the front and each file is
+    // taken as a dropped one, once no dialog is open.
+    void OpenHandedOverFiles(const QStringList& files);
+
+    // --- Ending without the exit command (a signal, a logout) ---
+    // Stops the scan and saves the settings, the recent list, the window state, the
+    // request histories and bans, and a changed list as the recovery document. Asks
+    // nothing; what cannot be written is reported on stderr.
+    void SaveSessionState();
+    // SaveSessionState, then the event loops end (open dialogs return as cancelled).
+    void EndSession();
+    // At start: offers the list a previous run kept; true when it was reopened.
+    bool OfferRecoveryDocument();
 
     // --- For the status bar and the tests ---
     void UpdateActions();
@@ -257,6 +270,11 @@ private:
 
     IniFile openSettings() const;
     void saveSettings(IniFile& ini);
+    // The recent list, the options, the sources' state and the window state.
+    void writeSessionSettings(IniFile& ini);
+    void storeColumnWidths();
+    // "" when the list was kept (or there was nothing unsaved to keep).
+    std::string writeRecoveryDocument();
     void showError(const QString& text);
     int ask(const QString& text, QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton);
@@ -285,6 +303,7 @@ private:
     static constexpr int kMaxFittedColumnWidth = 320;
     bool trayAvailable_ = false;
     bool shutDown_ = false;
+    bool sessionEnded_ = false;
 
     QStackedWidget* viewStack_ = nullptr;
     DomainReportView* LstVwReport = nullptr;

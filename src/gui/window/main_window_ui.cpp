@@ -295,6 +295,13 @@ std::vector<int> TFrmMain::currentColumnWidths() const {
     return widths;
 }
 
+void TFrmMain::storeColumnWidths() {
+    const std::vector<int> widths = currentColumnWidths();
+    auto& table = list_->ColumnTable();
+    for (size_t i = 0; i < table.size() && i < widths.size(); ++i)
+        table[i].Width = widths[i];
+}
+
 void TFrmMain::SetListStyle(bool list) {
     viewStack_->setCurrentWidget(list ? static_cast<QWidget*>(LstVwList) : LstVwReport);
     (list ? ActnVwDomainList : ActnVwDomainReport)->setChecked(true);
