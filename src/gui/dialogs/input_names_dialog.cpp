@@ -18,6 +18,7 @@
 #include "editors/document_handover.h"
 #include "generators/generation_runner.h"
 #include "model/list_input.h"
+#include "shell/dialog_folder.h"
 
 namespace korv {
 
@@ -176,8 +177,9 @@ void InputNamesDialog::applyToLines(void (*operation)(std::vector<std::string>&)
 }
 
 void InputNamesDialog::openFile() {
-    const QString path = QFileDialog::getOpenFileName(this, tr("To open an existing file"), {},
-                                                      tr("Text files (*.*)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("To open an existing file"),
+                                                      LastDialogFolder(), tr("Text files (*.*)"));
+    RememberDialogFolder(path);
     if (!path.isEmpty()) appendFile(path);
 }
 
@@ -190,7 +192,9 @@ void InputNamesDialog::appendFile(const QString& path) {
 
 void InputNamesDialog::saveFile() {
     const QString path =
-        QFileDialog::getSaveFileName(this, tr("Save file as"), {}, tr("Text files (*.*)"));
+        QFileDialog::getSaveFileName(this, tr("Save file as"), LastDialogFolder(),
+                                     tr("Text files (*.*)"));
+    RememberDialogFolder(path);
     if (!path.isEmpty()) saveToFile(path);
 }
 

@@ -18,6 +18,7 @@
 #include "dialogs/lower_case_edit.h"
 #include "generators/generation_runner.h"
 #include "namegen/name_generator.h"
+#include "shell/dialog_folder.h"
 
 namespace korv {
 namespace {
@@ -220,12 +221,13 @@ void KeywordsFrame::updateStatus() {
 }
 
 void KeywordsFrame::openTextListFile() {
-    QFileDialog dialog(this, tr("Open keywords file"));
+    QFileDialog dialog(this, tr("Open keywords file"), LastDialogFolder());
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setNameFilters({tr("Text files (*.txt)"), tr("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().constFirst();
+    RememberDialogFolder(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         QMessageBox::critical(this, QApplication::applicationDisplayName(),

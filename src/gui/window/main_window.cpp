@@ -47,6 +47,7 @@
 #include "text/strings.h"
 #include "window/about_box.h"
 #include "window/info_bar.h"
+#include "shell/dialog_folder.h"
 
 namespace korv {
 namespace {
@@ -70,6 +71,7 @@ QString programWindowTitle() {
 TFrmMain::TFrmMain(StartupOptions options, QWidget* parent)
     : QMainWindow(parent), startup_(std::move(options)), dispatcher_(this) {
     trayAvailable_ = startup_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    UseDialogFolderSettings(startup_.settingsPath);
     setWindowIcon(ProgramIcon());
     resize(722, 491);
     setMinimumSize(200, 200);

@@ -41,6 +41,7 @@
 #include "text/strings.h"
 #include "whois/rdap_bootstrap.h"
 #include "window/main_window.h"
+#include "shell/dialog_folder.h"
 
 namespace korv {
 namespace {
@@ -298,13 +299,15 @@ void TFrmMain::exportWithDialog() {
 
     const QString textFilter = tr("Plain text files (*.txt)");
     const QString csvFilter = tr("Delimited text files (*.csv)");
-    QFileDialog dialog(this, tr("Save file as"), {}, textFilter + QStringLiteral(";;") + csvFilter);
+    QFileDialog dialog(this, tr("Save file as"), LastDialogFolder(),
+                       textFilter + QStringLiteral(";;") + csvFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, csvFilter](const QString& f) {
         dialog.setDefaultSuffix(f == csvFilter ? QStringLiteral("csv") : QStringLiteral("txt"));
     });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        RememberDialogFolder(dialog.selectedFiles().first());
         std::vector<int> rows;
         for (int view = 0; view < model_->rowCount(); ++view)
             rows.push_back(model_->ListRow(view));

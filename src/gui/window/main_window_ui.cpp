@@ -30,6 +30,7 @@
 #include "namegen/mask_keys.h"
 #include "shell/product_info.h"
 #include "window/main_window.h"
+#include "shell/dialog_folder.h"
 
 namespace korv {
 namespace {
@@ -349,15 +350,18 @@ void TFrmMain::newDocument() {
 
 void TFrmMain::openWithDialog() {
     const QString fileName =
-        QFileDialog::getOpenFileName(this, tr("Open file"), {}, documentFilter());
+        QFileDialog::getOpenFileName(this, tr("Open file"), LastDialogFolder(), documentFilter());
+    RememberDialogFolder(fileName);
     if (!fileName.isEmpty()) OpenDocumentAsking(fileName);
 }
 
 QString TFrmMain::askSaveName() {
-    QFileDialog dialog(this, tr("Save file as"), DefaultSaveName(), documentFilter());
+    QFileDialog dialog(this, tr("Save file as"), InLastDialogFolder(DefaultSaveName()),
+                       documentFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("krv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    RememberDialogFolder(dialog.selectedFiles().first());
     return dialog.selectedFiles().first();
 }
 
@@ -399,7 +403,9 @@ void TFrmMain::importWithDialog() {
     const QString filters = tr("Text files (*.txt)") + QStringLiteral(";;") +
                             tr("Delimited text files (*.csv)") + QStringLiteral(";;") +
                             tr("All file types (*.*)");
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open domains list"), {}, filters);
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, tr("Open domains list"), LastDialogFolder(), filters);
+    RememberDialogFolder(fileName);
     if (!fileName.isEmpty()) ImportDomainList(fileName);
 }
 
