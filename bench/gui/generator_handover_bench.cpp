@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
     if (!names) return 1;
 
     std::printf("names generated:            %zu in %.0f ms\n", names->size(), generationMs);
-    std::printf("longest gap, generating:    %.1f ms (OK to the names handed over)\n",
-                generationGap);
+    std::printf("longest gap, generating:    %.1f ms, processor %.1f ms (OK to the names handed "
+                "over)\n",
+                generationGap, meter.busiestCpuMs());
     {
         // Into a shown main window, the way the generator's command hands them over.
         QTemporaryDir settingsDir;
@@ -78,8 +79,10 @@ int main(int argc, char** argv) {
         window.AddDomains(*names);
         QCoreApplication::processEvents(); // the views lay out the new rows
         const double addGap = meter.stop();
-        std::printf("longest gap, adding to list: %.1f ms (%d rows in a shown window, %.0f ms)\n",
-                    addGap, window.Model().rowCount(), double(total.nsecsElapsed()) / 1e6);
+        std::printf("longest gap, adding to list: %.1f ms, processor %.1f ms (%d rows in a shown "
+                    "window, %.0f ms)\n",
+                    addGap, meter.busiestCpuMs(), window.Model().rowCount(),
+                    double(total.nsecsElapsed()) / 1e6);
     }
     names.reset();
 
@@ -95,13 +98,15 @@ int main(int argc, char** argv) {
         total.start();
         frame.generateKeywordsByMask();
         const double fillGap = meter.stop();
-        std::printf("words into a shown list:    %d in %.0f ms, longest gap %.1f ms\n",
-                    frame.lineCount(), double(total.nsecsElapsed()) / 1e6, fillGap);
+        std::printf("words into a shown list:    %d in %.0f ms, longest gap %.1f ms, processor "
+                    "%.1f ms\n",
+                    frame.lineCount(), double(total.nsecsElapsed()) / 1e6, fillGap,
+                    meter.busiestCpuMs());
     }
 
     // A million mask words into the middle list of mask mode, then OK in one zone: the words
     // are read back out of the editor and a million names made and handed over.
-    double maskGap = 0, maskMs = 0, okGap = 0;
+    double maskGap = 0, maskCpu = 0, maskMs = 0, okGap = 0;
     int lines = 0;
     WhenShown<korv::MaskDialog>([&](korv::MaskDialog* mask) {
         mask->patternEdit()->setText(QStringLiteral("\\N\\N\\N\\N\\N\\N"));
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
         mask->accept();
         WhenShown<korv::NameGeneratorDialog>([&](korv::NameGeneratorDialog* dialog) {
             maskGap = meter.stop();
+            maskCpu = meter.busiestCpuMs();
             maskMs = double(total.nsecsElapsed()) / 1e6;
             lines = dialog->middleFrame()->lineCount();
             dialog->zones()->selectZones(korv::TZoneSet::of({korv::dzCom}));
@@ -119,15 +125,17 @@ int main(int argc, char** argv) {
     });
     names = korv::RunNameGenerator(nullptr, std::string(), korv::NameGeneratorMode::mask);
     okGap = meter.stop();
-    std::printf("mask words into the list:   %d in %.0f ms, longest gap %.1f ms\n", lines, maskMs,
-                maskGap);
-    std::printf("longest gap, OK with them:  %.1f ms (%zu names handed over)\n", okGap,
-                names ? names->size() : 0);
+    std::printf("mask words into the list:   %d in %.0f ms, longest gap %.1f ms, processor %.1f ms\n",
+                lines, maskMs, maskGap, maskCpu);
+    std::printf("longest gap, OK with them:  %.1f ms, processor %.1f ms (%zu names handed over)\n",
+                okGap, meter.busiestCpuMs(), names ? names->size() : 0);
     // The closed generator, with its million-line editor, is freed in a later turn.
     meter.start();
     QEventLoop settle;
     QTimer::singleShot(500, &settle, &QEventLoop::quit);
     settle.exec();
-    std::printf("longest gap, freeing them:  %.1f ms\n", meter.stop());
+    const double freeGap = meter.stop();
+    std::printf("longest gap, freeing them:  %.1f ms, processor %.1f ms\n", freeGap,
+                meter.busiestCpuMs());
     return 0;
 }

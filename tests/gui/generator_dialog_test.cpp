@@ -73,6 +73,7 @@ private slots:
     void menuCommandsWorkOnTheFocusedList();
     void cancellingALargeGenerationHandsOverNothing();
     void longWordListsGoInWithProgressAndCancelTakesThemOut();
+    void releasedListIsEmptyQuietAndStillEditable();
 };
 
 void GeneratorDialogTest::counter_data() {
@@ -323,6 +324,26 @@ void GeneratorDialogTest::longWordListsGoInWithProgressAndCancelTakesThemOut() {
     QCOMPARE(frame.lineCount(), 50002);
     QCOMPARE(frame.lines().at(2), std::string("w0"));
     QCOMPARE(frame.lines().back(), std::string("w49999"));
+}
+
+// A closing generator lets go of its lists before the window goes: nobody hears of it, and
+// the editor it leaves behind is an ordinary, empty one.
+void GeneratorDialogTest::releasedListIsEmptyQuietAndStillEditable() {
+    KeywordsFrame frame(QStringLiteral("list"));
+    frame.memo()->setPlainText(Words(QStringLiteral("w"), 30000).join(QLatin1Char('\n')));
+    const QFont font = frame.memo()->document()->defaultFont();
+    int changes = 0;
+    connect(&frame, &KeywordsFrame::keywordsChanged, this, [&changes] { ++changes; });
+
+    frame.releaseLines();
+    QCOMPARE(changes, 0);
+    QVERIFY(frame.memo()->document()->isEmpty());
+    QCOMPARE(frame.memo()->document()->defaultFont(), font);
+
+    QTest::keyClicks(frame.memo(), QStringLiteral("New"));
+    QCOMPARE(frame.lines(), std::vector<std::string>{"new"});
+    QCOMPARE(frame.statusText(), QStringLiteral("Keywords: 1"));
+    QVERIFY(changes > 0);
 }
 
 } // namespace korv

@@ -25,6 +25,9 @@ namespace {
 // Short runs finish inside this wait and never flash a window; it is well under the time
 // a user notices as a stall.
 constexpr auto kQuietWait = std::chrono::milliseconds(40);
+// Work in slices runs this long before the first turn of the event loop; the slice that
+// starts last may run its full length beyond it.
+constexpr qint64 kQuietSlicesMs = 20;
 constexpr int kPollMs = 50;
 // QProgressBar counts in int; the bar shows thousandths of the expected total.
 constexpr int kBarSteps = 1000;
@@ -125,7 +128,7 @@ bool RunInSlices(QWidget* parent, const QString& label, const std::function<bool
                  const std::function<double()>& progress) {
     QElapsedTimer quiet;
     quiet.start();
-    while (quiet.elapsed() < kQuietWait.count())
+    while (quiet.elapsed() < kQuietSlicesMs)
         if (step(false)) return true;
 
     GenerationProgressDialog dialog(parent, label, kBarSteps);

@@ -47,11 +47,14 @@ std::optional<std::vector<std::string>> RunMaskGenerator(QWidget* parent,
 
 std::optional<TDomainArray> RunNameGenerator(QWidget* parent, const std::string& maskKeysPath,
                                              NameGeneratorMode mode) {
-    // Its editors may hold a million lines, which take a while to free: that happens in a
-    // later turn of the event loop, not in the one that starts the generation.
+    // Its editors may hold a million lines, which take a while to free: workers free them, and
+    // the window goes in a later turn of the event loop, not in the one that starts the
+    // generation.
     const std::unique_ptr<NameGeneratorDialog, void (*)(NameGeneratorDialog*)> dialog(
         new NameGeneratorDialog(parent), [](NameGeneratorDialog* done) {
             done->hide();
+            for (KeywordsFrame* list : {done->prefixFrame(), done->middleFrame(), done->suffixFrame()})
+                list->releaseLines();
             done->deleteLater();
         });
     dialog->setMaskWordsSource(

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/lower_case_edit.h"
+#include "editors/document_handover.h"
 #include "generators/generation_runner.h"
 #include "namegen/name_generator.h"
 #include "shell/dialog_folder.h"
@@ -25,8 +27,9 @@ namespace {
 
 // Up to this many lines go in as one edit, which Undo takes back whole.
 constexpr std::size_t kOneEditLines = 20000;
-// Longer lists go in slices of about this many milliseconds, a few hundred lines at a time.
-constexpr qint64 kSliceMs = 25;
+// Longer lists go in slices of about this many milliseconds, a few hundred lines at a time:
+// with the event loop's own work after each, the window never stops for 50 ms.
+constexpr qint64 kSliceMs = 15;
 constexpr std::size_t kLinesPerInsert = 250;
 
 } // namespace
@@ -210,6 +213,11 @@ void KeywordsFrame::appendInSlices(const std::vector<std::string>& lines) {
         },
         [&] { return double(done) / double(lines.size()); });
     document->setUndoRedoEnabled(undo);
+}
+
+void KeywordsFrame::releaseLines() {
+    const QSignalBlocker quiet(memo_);
+    ReleaseDocument(*memo_);
 }
 
 QString KeywordsFrame::statusText() const {

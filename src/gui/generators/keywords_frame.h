@@ -31,6 +31,9 @@ public:
     std::vector<std::string> lines() const;
     // Appends after the present lines, lower-cased, as one undoable edit.
     void appendLines(const std::vector<std::string>& lines);
+    // Empties the list without a word to anyone, its lines freed off the window's thread:
+    // for a list about to go with its window.
+    void releaseLines();
 
     QPlainTextEdit* memo() const { return memo_; }
     QString statusText() const;
