@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "app/recovery_document.h"
+#include "gui_test_support.h"
+#include "list/domain_list_model.h"
 #include "shell/private_runtime_folder.h"
 #include "shell/single_instance.h"
 
@@ -61,6 +63,7 @@ private slots:
     void runtimeFolderIsPrivate_data();
     void runtimeFolderIsPrivate();
     void secondProgramStartHandsOverItsFiles();
+    void handedOverFilesOpenAsDropped();
     void programRunsWhenTheLockCannotBeTaken_data();
     void programRunsWhenTheLockCannotBeTaken();
 };
@@ -183,6 +186,42 @@ void SingleInstanceTest::secondProgramStartHandsOverItsFiles() {
     first.terminate();
     QVERIFY(first.waitForFinished(20000));
     QVERIFY2(QFile::exists(kept), "the handed-over list did not reach the running copy");
+}
+
+// A document asks to save the changed list first; a name list is added; while a dialog
+// is open the files wait for it to close.
+void SingleInstanceTest::handedOverFilesOpenAsDropped() {
+    using namespace korv::test;
+    TempDir dir, other;
+    const QString document = qPath(dir.path() / "handed.krv");
+    {
+        TFrmMain writer(testStartup(other));
+        writer.AddDomains(parsed({"one.ru", "two.ru"}));
+        QTRY_COMPARE(writer.Model().rowCount(), 2);
+        QVERIFY(writer.SaveDocument(document));
+    }
+    const QString list = qPath(dir.write("names.txt", "listed.com\r\n"));
+    const QString later = qPath(dir.write("later.txt", "later.com\r\n"));
+
+    TFrmMain window(testStartup(dir));
+    window.show();
+    window.AddDomains(parsed({"mine.ru"}));
+    QTRY_COMPARE(window.Model().rowCount(), 1);
+    MessageBoxAnswerer answerer({QMessageBox::No});
+    window.OpenHandedOverFiles({document, list});
+    QTRY_COMPARE(window.Model().rowCount(), 3);
+    QCOMPARE(answerer.texts(), QStringList{QStringLiteral("To save an existing list of domains?")});
+    QCOMPARE(window.CurrentFileName(), document);
+
+    QDialog busy(&window);
+    busy.setModal(true);
+    busy.show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == &busy);
+    window.OpenHandedOverFiles({later});
+    QTest::qWait(300); // past one retry
+    QCOMPARE(window.Model().rowCount(), 3);
+    busy.close();
+    QTRY_COMPARE(window.Model().rowCount(), 4);
 }
 
 void SingleInstanceTest::programRunsWhenTheLockCannotBeTaken_data() {
