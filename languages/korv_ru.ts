@@ -324,6 +324,27 @@
         <comment>str_versionisnotsupported</comment>
         <translation>Эта версия документа не поддерживается</translation>
     </message>
+    <message>
+        <source>No server</source>
+        <comment>str_rcerrnoserver</comment>
+        <translation>Нет сервера</translation>
+    </message>
+    <message>
+        <source>No whois server serves this zone; a record for it can be added in whois-servers.conf in the settings folder - &quot;No server&quot;</source>
+        <comment>str_mircerrnoserver</comment>
+        <translation>Ни один whois-сервер не обслуживает эту зону; запись для неё можно добавить в whois-servers.conf в папке настроек - &quot;Нет сервера&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopProgram</name>
+    <message>
+        <source>Whois servers</source>
+        <translation>Серверы whois</translation>
+    </message>
+    <message>
+        <source>Some whois server records could not be read; the others are used:</source>
+        <translation>Некоторые записи whois-серверов не удалось прочитать; используются остальные:</translation>
+    </message>
 </context>
 <context>
     <name>GeneratorLaunch</name>

@@ -2,10 +2,10 @@
 """Runs `korv-cli analyze` over saved real whois replies and prints how many
 verdicts agree with the state each reply was collected as.
 
-The replies are those of the servers of the built-in table (registry of the
-Russian zones, the com registry and its older front end, RU-CENTER). Each row of
-the folder's INVENTORY.tsv names a reply file, the state the collection filed it
-under and, where known, the creation and expiry dates.
+Each row of the folder's INVENTORY.tsv names a reply file, the state the
+collection filed it under and, where known, the creation and expiry dates. Replies
+of the built-in servers are read as those servers' replies; every other reply as a
+reply of the record that serves its zone (korv-cli picks it).
 
     tools/measure_analysis.py [--fixtures DIR] [--cli PATH] [--today YYYY-MM-DD] [--list]
 
@@ -22,7 +22,7 @@ import re
 import subprocess
 import sys
 
-# Host of the reply -> (server index, zone when the reply does not name one).
+# Host of a built-in server -> (server index, zone when the reply does not name one).
 HOSTS = {
     "whois.tcinet.ru": (0, "ru"),
     "whois.ripn.net": (0, "ru"),
@@ -30,10 +30,43 @@ HOSTS = {
     "whois.verisign-grs.com": (7, "com"),
     "whois.crsnic.net": (8, "com"),
 }
+BUILT_IN_ZONES = {
+    0: {"ru", "su", "xn--p1ai", "org.ru", "net.ru", "pp.ru"},
+    2: {"ru", "su", "xn--p1ai", "org.ru", "net.ru", "pp.ru"},
+    7: {"com"},
+    8: {"com"},
+}
+# Other hosts -> the zone of their replies when the reply does not name one.
+HOST_ZONES = {
+    "whois.cira.ca": "ca", "whois.denic.de": "de", "whois.dns.be": "be", "whois.dns.pl": "pl",
+    "whois.domain-registry.nl": "nl", "whois.domain.kg": "kg", "whois.kg": "kg",
+    "whois.eu": "eu", "whois.iis.se": "se", "whois.in.ua": "in.ua", "whois.jprs.jp": "jp",
+    "whois.kr": "kr", "whois.nic.ch": "ch", "whois.nic.io": "io", "whois.nic.it": "it",
+    "whois.nic.kz": "kz", "whois.nic.name": "name", "whois.nic.uk": "uk",
+    "whois.registro.br": "br", "whois.tld.ee": "ee", "whois.ua": "ua",
+}
+
+# Zones served by the same host as the key.
+HOST_ZONE_FAMILY = {
+    "uk": {"uk", "co.uk", "org.uk", "me.uk"},
+    "pl": {"pl", "org.pl", "com.pl", "info.pl", "net.pl"},
+    "kz": {"kz", "com.kz", "net.kz", "org.kz"},
+    "br": {"br", "com.br", "eco.br", "emp.br", "net.br", "blog.br", "flog.br", "vlog.br",
+           "wiki.br", "tv.br", "pro.br"},
+    "ua": {"ua", "org.ua", "net.ua", "com.ua", "kiev.ua"},
+}
 
 # State the collection filed a reply under -> the verdicts that agree with it.
+REGISTERED = {1, 2, 4, 5, 6}
 EXPECTED = {
     "available": {0},
+    "available(available_limited)": {0},
+    "clienthold": REGISTERED,
+    "graceperiod": REGISTERED,
+    "inactive": REGISTERED,
+    "suspended": REGISTERED,
+    "invalid": {-7},
+    "error": {-7},
     "registered": {1, 2, 4},
     "pending-delete": {6},
     "redemption": {5},
@@ -100,8 +133,10 @@ def first_date(text):
 
 
 def analyze(cli, server, zone, path, today):
-    run = subprocess.run([cli, "analyze", "--zone", zone, "--server", str(server),
-                          "--today", today, path], capture_output=True)
+    command = [cli, "analyze", "--zone", zone, "--today", today, path]
+    if server is not None:
+        command += ["--server", str(server)]
+    run = subprocess.run(command, capture_output=True)
     if run.returncode != 0:
         raise RuntimeError(f"{path}: {run.stderr.decode(errors='replace').strip()}")
     return json.loads(run.stdout)
@@ -127,23 +162,31 @@ def main():
     with open(inventory, newline="", encoding="utf-8") as f:
         for row in csv.DictReader(f, delimiter="\t"):
             host = row["host"]
-            if host not in HOSTS:
-                continue
             t = per_host.setdefault(host, collections.Counter())
             expected_state = row["state(by name)"]
-            if any(n in row["note"] for n in NOT_A_REGISTRY_REPLY) or \
-                    expected_state not in EXPECTED:
+            expected = EXPECTED.get(expected_state)
+            if expected is None and expected_state.startswith("registered"):
+                expected = REGISTERED
+            if any(n in row["note"] for n in NOT_A_REGISTRY_REPLY) or expected is None:
                 t["skipped"] += 1
                 continue
-            server, default_zone = HOSTS[host]
+            server, default_zone = HOSTS.get(host, (None, HOST_ZONES.get(host)))
             zone = zone_of(row, zones, default_zone)
+            # A reply of another host is about a zone that host serves, whatever its file
+            # is called ("property_status_ok" is no reply about .property).
+            if server is None and zone not in HOST_ZONE_FAMILY.get(default_zone, {default_zone}):
+                zone = default_zone
+            if server is not None and zone not in BUILT_IN_ZONES[server]:
+                server = None
             path = os.path.join(args.fixtures, host, row["collection"], row["reply_file"])
             result = analyze(args.cli, server, zone, path, args.today)
             t["replies"] += 1
-            if result["state"] in EXPECTED[expected_state]:
+            if result["state"] in expected:
                 t["right"] += 1
             else:
                 t["wrong"] += 1
+                if result["state"] == 0:
+                    t["wrongly free"] += 1
                 wrong.append((host, row["collection"], row["reply_file"], zone, expected_state,
                               STATE_NAMES.get(result["state"], result["state"])))
             for field, column in (("created", "exp_created"), ("paidTill", "exp_expires")):
@@ -154,20 +197,23 @@ def main():
                 if first_date(result[field] or "") == want:
                     t[f"{field} right"] += 1
 
-    header = f"{'host':24} {'server':>6} {'replies':>7} {'right':>5} {'wrong':>5} " \
+    header = f"{'host':24} {'replies':>7} {'right':>5} {'wrong':>5} {'as free':>7} " \
              f"{'skipped':>7} {'created':>9} {'expires':>9}"
     print(header)
     print("-" * len(header))
     total = collections.Counter()
     for host, t in per_host.items():
         total.update(t)
-        print(f"{host:24} {HOSTS[host][0]:>6} {t['replies']:>7} {t['right']:>5} {t['wrong']:>5} "
+        print(f"{host:24} {t['replies']:>7} {t['right']:>5} {t['wrong']:>5} {t['wrongly free']:>7} "
               f"{t['skipped']:>7} {t['created right']:>4}/{t['created known']:<4} "
               f"{t['paidTill right']:>4}/{t['paidTill known']:<4}")
     print("-" * len(header))
-    print(f"{'all':24} {'':>6} {total['replies']:>7} {total['right']:>5} {total['wrong']:>5} "
+    share = 100.0 * total['right'] / max(1, total['replies'])
+    print(f"{'all':24} {total['replies']:>7} {total['right']:>5} {total['wrong']:>5} "
+          f"{total['wrongly free']:>7} "
           f"{total['skipped']:>7} {total['created right']:>4}/{total['created known']:<4} "
           f"{total['paidTill right']:>4}/{total['paidTill known']:<4}")
+    print(f"right: {share:.1f} %; as free: replies filed otherwise but read as free")
     print("(created, expires: dates equal to the collection's expected day / replies with one)")
     if args.list and wrong:
         print("\ndisagreeing verdicts:")

@@ -19,6 +19,7 @@
 #include "model/idn.h"
 #include "model/zones.h"
 #include "output.h"
+#include "whois/reply_charset.h"
 #include "whois/reply_lines.h"
 #include "whois/whois_analysis.h"
 #include "whois/whois_connection.h"
@@ -105,10 +106,12 @@ int RunAnalyze(const Args& args) {
     const TDomainZone zone = zoneOf(*zoneText);
     if (zone == dzUnknown) return BadInput("unknown zone \"" + *zoneText + "\"");
 
-    if (!parser.has("--server")) return BadInput("analyze needs --server N");
-    long long server = 0;
-    if (!parser.intValue("--server", 0, kWhoisServerCount - 1, server))
-        return BadInput(parser.error());
+    const auto table = CurrentWhoisServerTable();
+    long long server = table->FirstServerForZone(zone);
+    if (!parser.intValue("--server", 0, table->Count() - 1, server)) return BadInput(parser.error());
+    if (server < 0 || !table->Record(int(server)))
+        return BadInput("no whois server for zone \"" + std::string(ZoneName(zone)) +
+                        "\"; name one with --server N");
 
     TDateTime today = NowLocal();
     if (auto todayText = parser.value("--today")) {
@@ -124,11 +127,12 @@ int RunAnalyze(const Args& args) {
     const std::string referral = parser.value("--referral").value_or("");
     for (const std::string& path : paths) {
         std::string error;
-        const std::optional<std::string> reply = readReply(path, error);
-        if (!reply) return BadInput(error);
+        const std::optional<std::string> bytes = readReply(path, error);
+        if (!bytes) return BadInput(error);
+        const std::string reply = ReplyToUtf8(*bytes, table->Record(int(server))->Charset);
         WhoisResult result;
-        const bool understood =
-            AnalyzeWhoisReply(zone, int(server), SplitReplyLines(*reply), referral, result, today);
+        const bool understood = AnalyzeWhoisReply(zone, *table->Record(int(server)), int(server),
+                                                  SplitReplyLines(reply), referral, result, today);
         nlohmann::ordered_json line;
         if (named) line["file"] = JsonText(path);
         line.update(resultJson(understood, result));
@@ -139,6 +143,6 @@ int RunAnalyze(const Args& args) {
 
 static const CommandRegistration registration{
     "analyze", RunAnalyze,
-    "--zone ZONE --server N [--referral HOST] [--today YYYY-MM-DD] [FILE...]"};
+    "--zone ZONE [--server N] [--referral HOST] [--today YYYY-MM-DD] [FILE...]"};
 
 } // namespace korv::cli

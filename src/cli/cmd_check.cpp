@@ -73,7 +73,7 @@ Progress countRows(const TDomainItems& list, int stateField) {
         ++p.total;
         const int state = list.GetInt(row, stateField);
         if (state >= 0 || state == rcErrNotAccess || state == rcErrBanned ||
-            state == rcErrNotRecogn)
+            state == rcErrNotRecogn || state == rcErrNoServer)
             ++p.done;
         else if (state == rcWait4Request)
             ++p.queued;

@@ -8,6 +8,7 @@
 #include "output.h"
 #include "settings/ini_file.h"
 #include "settings/settings_paths.h"
+#include "whois/reply_charset.h"
 #include "whois/whois_query.h"
 #include "whois/whois_servers.h"
 
@@ -66,9 +67,9 @@ int RunWhois(const Args& args) {
     if (!ParseDomainName(parser.positional()[0], name))
         return BadInput("unknown zone in \"" + parser.positional()[0] + "\"");
 
-    long long server = FirstServerForZone(name.Zone);
-    if (!parser.intValue("--server", 0, kWhoisServerCount - 1, server))
-        return BadInput(parser.error());
+    const auto table = CurrentWhoisServerTable();
+    long long server = table->FirstServerForZone(name.Zone);
+    if (!parser.intValue("--server", 0, table->Count() - 1, server)) return BadInput(parser.error());
     if (server < 0)
         return BadInput("no whois server for zone \"" + std::string(ZoneName(name.Zone)) + "\"");
     long long timeout = kDefaultWhoisTimeoutMs;
@@ -84,12 +85,15 @@ int RunWhois(const Args& args) {
     connection.SetName(name.Name);
     connection.SetHost(hosts.Host(int(server)));
     connection.SetTimeout(int(timeout));
+    const TWhoisServer* record = table->Record(int(server));
+    if (record && IsDataRecord(int(server)))
+        connection.SetQueryForm({record->QueryPrefix, record->QuerySuffix, record->QueryUtf8});
     if (auto socks = parser.value("--socks"); socks && !parseSocks(*socks, connection))
         return BadInput("bad --socks value \"" + *socks + "\"");
 
     const WhoisQueryOutcome outcome = QueryWithReferral(connection);
     reportSentLines(connection, outcome.referral);
-    Out().write(connection.Reply());
+    Out().write(record ? ReplyToUtf8(connection.Reply(), record->Charset) : connection.Reply());
     return outcome.answered ? kExitOk : kExitNoResponse;
 }
 

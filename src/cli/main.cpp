@@ -9,6 +9,8 @@
 #include "arg_parser.h"
 #include "command.h"
 #include "output.h"
+#include "settings/settings_paths.h"
+#include "whois/whois_server_file.h"
 
 namespace korv::cli {
 namespace {
@@ -43,6 +45,24 @@ void printUsage(std::FILE* to) {
                      c.usage.data());
 }
 
+// The settings file a command will use: its --settings, or the default one. The user's
+// server file lives beside it.
+std::string settingsPathOf(const korv::cli::Args& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--settings" && i + 1 < args.size()) return args[i + 1];
+        if (args[i].starts_with("--settings=")) return args[i].substr(11);
+    }
+    return korv::DefaultSettingsPath(korv::ProgramFolder() + "/korv-cli");
+}
+
+// The server table is read once, before any command runs; a bad record is reported and
+// the rest of the table is used.
+void installServerTable(const korv::cli::Args& args) {
+    for (const korv::WhoisServerFileError& e :
+         korv::InstallWhoisServerTableFromFiles(settingsPathOf(args)))
+        std::fprintf(stderr, "korv-cli: whois servers: %s\n", e.Text().c_str());
+}
+
 int runCommand(const korv::cli::Command& command, const korv::cli::Args& args) {
     using namespace korv::cli;
     try {
@@ -73,7 +93,11 @@ int main(int argc, char** argv) {
         return korv::cli::kExitOk;
     }
     for (const korv::cli::Command& c : korv::cli::Commands())
-        if (c.name == name) return runCommand(c, korv::cli::Args(argv + 2, argv + argc));
+        if (c.name == name) {
+            const korv::cli::Args args(argv + 2, argv + argc);
+            installServerTable(args);
+            return runCommand(c, args);
+        }
     std::fprintf(stderr, "korv-cli: unknown command \"%s\" (try --help)\n", argv[1]);
     return korv::cli::kExitBadInput;
 }

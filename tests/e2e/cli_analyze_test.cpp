@@ -102,10 +102,10 @@ TEST(CliAnalyze, BadInputExitsWith2AndOneLine) {
     const std::string file = Reply("whois.tcinet.ru/ru_free.txt");
     const std::string cases[] = {
         "--zone nosuchzone --server 0 " + file,
-        "--zone ru --server 10 " + file,
+        "--zone ru --server 1000 " + file,
         "--zone ru --server -1 " + file,
         "--zone ru --server x " + file,
-        "--zone ru " + file,
+        "--zone info " + file, // no record serves it
         "--server 0 " + file,
         "--zone ru --server 0 --today 2026-02-30 " + file,
         "--zone ru --server 0 --today tomorrow " + file,

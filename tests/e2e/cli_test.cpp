@@ -132,9 +132,10 @@ TEST(CliWhois, PrintsTheReplyAndSignalsBadInputAndNoResponse) {
     EXPECT_EQ(server.waitForQueries(1).at(0).line, "domain example.com");
 
     EXPECT_EQ(RunKorvCliShell("whois example.unknownzone --settings " + settings).exitCode, 2);
-    EXPECT_EQ(RunKorvCliShell("whois example.de --settings " + settings).exitCode, 2)
+    EXPECT_EQ(RunKorvCliShell("whois example.info --settings " + settings).exitCode, 2)
         << "no server";
-    EXPECT_EQ(RunKorvCliShell("whois example.com --server 10 --settings " + settings).exitCode, 2);
+    EXPECT_EQ(RunKorvCliShell("whois example.com --server 1000 --settings " + settings).exitCode,
+              2);
     EXPECT_EQ(RunKorvCliShell("whois example.com --timeout abc --settings " + settings).exitCode,
               2);
     EXPECT_EQ(RunKorvCliShell("whois --bogus example.com").exitCode, 2);
@@ -156,7 +157,7 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     FakeWhois server({"--replies", (dir.path() / "replies").string()});
     const std::string settings = WriteSettingsPointingAt(dir, server);
     const auto list = dir.write("names.txt", "taken.msk.ru,extra,columns\r\nfree.msk.ru\r\n"
-                                             "nothing\r\nexample.de\r\n");
+                                             "nothing\r\nexample.info\r\n");
 
     const CliRun run = RunKorvCliShell("check " + list.string() + " --settings " + settings);
     ASSERT_EQ(run.exitCode, 0);
@@ -170,7 +171,8 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     EXPECT_EQ(rows[0]["Server"], 9);
     EXPECT_EQ(rows[1]["state"], 0);
     EXPECT_EQ(rows[1]["Created"], nullptr);
-    EXPECT_EQ(rows[2]["state"], -4) << "no server for de: still queued";
+    EXPECT_EQ(rows[2]["state"], -9) << "no server for info";
+    EXPECT_EQ(rows[2]["stateText"], "No server");
 
     const CliRun tsv =
         RunKorvCliShell("check --format tsv --settings " + settings, "free.msk.ru\n");

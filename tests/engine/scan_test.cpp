@@ -69,7 +69,7 @@ TEST_F(ScanTest, ScanAllFindsStatesAndAnnouncesEachRowsResult) {
     EXPECT_EQ(rig.state(1), dsFree);
     EXPECT_EQ(rig.state(2), dsFree);
     EXPECT_EQ(rig.state(3), dsFree);
-    EXPECT_EQ(rig.state(4), rcWait4Request) << "no server serves de: the row stays queued";
+    EXPECT_EQ(rig.state(4), rcErrNoServer) << "no server serves de: the row says so";
     EXPECT_EQ(rig.list().GetString(0, rig.fieldOf("Registrar")), "EXAMPLE-RU");
     EXPECT_EQ(rig.list().GetInt(0, rig.fieldOf("Proxy")), 1);
     EXPECT_GT(rig.list().GetDate(0, rig.fieldOf("RequestTime")), 0);
@@ -314,17 +314,17 @@ TEST_F(ScanTest, NoMoreWorkersRunThanMaxThreads) {
 }
 
 TEST_F(ScanTest, OnlyTheSelectedRowsAreQueued) {
-    ScanRig rig; // no server serves "de": queued rows stay queued
+    ScanRig rig; // no server serves "de": a queued row says so at once
     rig.addNames({"a.de", "b.de", "c.de", "d.de", "e.de"});
     rig.list().DeleteRow(4);
     rig.control().StartScan(true, false, {1, 3, 4, 9});
     EXPECT_EQ(rig.state(0), rcNotRequested);
-    EXPECT_EQ(rig.state(1), rcWait4Request);
+    EXPECT_EQ(rig.state(1), rcErrNoServer);
     EXPECT_EQ(rig.state(2), rcNotRequested);
-    EXPECT_EQ(rig.state(3), rcWait4Request);
+    EXPECT_EQ(rig.state(3), rcErrNoServer);
     rig.control().StartScan(false, false);
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ(rig.state(row), rcWait4Request) << row;
+        EXPECT_EQ(rig.state(row), rcErrNoServer) << row;
 }
 
 TEST_F(ScanTest, NamesNoRegistryCouldTakeAreNeverSent) {

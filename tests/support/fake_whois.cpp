@@ -1,5 +1,7 @@
 #include "support/fake_whois.h"
 
+#include "whois/whois_server_file.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +22,8 @@
 #include <nlohmann/json.hpp>
 
 extern char** environ;
+
+#include "whois/whois_server_file.h"
 
 namespace korv::test {
 
@@ -163,9 +167,15 @@ int FakeWhois::stop() {
     return done < 0 ? -1 : ExitCode(status);
 }
 
+int ShippedServerCount() {
+    std::vector<WhoisServerFileError> errors;
+    return LoadWhoisServerTable(KORV_WHOIS_SERVER_DATA, "", errors)->Count();
+}
+
 std::string WriteSettingsPointingAt(const TempDir& dir, const FakeWhois& server) {
+    // Every record korv-cli will run with, so that no test reaches a real registry.
     std::string ini = "[WhoisServers]\n";
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < ShippedServerCount(); ++i)
         ini += "Host" + std::to_string(i) + "=" + server.hostPort() + "\n";
     return dir.write("korv.ini", ini).string();
 }

@@ -62,6 +62,9 @@ private:
     uint16_t port_ = 0;
 };
 
+// How many records the program runs with: the built-in ten and the shipped data file's.
+int ShippedServerCount();
+
 // Writes a settings file into `dir` that points every whois server at `server`;
 // returns its path.
 std::string WriteSettingsPointingAt(const TempDir& dir, const FakeWhois& server);

@@ -4,6 +4,7 @@
 
 #include "app/sources.h"
 #include "model/domain_name.h"
+#include "support/fake_whois.h"
 
 namespace korv::test {
 
@@ -80,7 +81,7 @@ bool ScanRig::runScan(std::chrono::milliseconds timeout) {
 void PointServersAt(TWhoisHosts& hosts, const std::string& hostPort,
                     const std::vector<int>& servers) {
     if (servers.empty()) {
-        for (int i = 0; i < kWhoisServerCount; ++i)
+        for (int i = 0; i < ShippedServerCount(); ++i)
             hosts.SetHost(i, hostPort);
     } else {
         for (int i : servers)

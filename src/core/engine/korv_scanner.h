@@ -84,6 +84,8 @@ public:
     // Main thread: joins the workers whose body has returned and frees their cells.
     void TakeBackFinishedWorkers();
     virtual bool ItemFitsServer(const TDomainItems& list, int row, int slot) const;
+    // Whether some slot of this source may handle the row at all.
+    virtual bool ItemFitsAnyServer(const TDomainItems& list, int row) const;
     // What a list shows for a slot in its server column; empty outside the slots.
     virtual std::string ServerName(int slot) const;
     std::string GetWebLookupUrl() const;

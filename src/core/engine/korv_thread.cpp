@@ -213,21 +213,41 @@ void TKorvThread::WaitForTurn() {
         while (Now() < until)
             if (!SleepStep(int((until - Now()) * kMsPerDay) + 1)) return;
     }
+    const bool hasLong = config_.LongMaxRequests > 0 && config_.LongPeriodMs > config_.PeriodMs;
     const double period = config_.PeriodMs / kMsPerDay;
+    const double kept = hasLong ? config_.LongPeriodMs / kMsPerDay : period;
     if (!requestTimes_.empty()) {
         const TDateTime now = Now();
-        while (!requestTimes_.empty() && now - requestTimes_.front() > period)
-            requestTimes_.erase(requestTimes_.begin());
+        auto firstKept = requestTimes_.begin();
+        while (firstKept != requestTimes_.end() && now - *firstKept > kept)
+            ++firstKept;
+        requestTimes_.erase(requestTimes_.begin(), firstKept);
     }
-    if (requestTimes_.size() < config_.MaxRequests) return;
+    // The time the oldest request that still counts against a limit leaves its period.
+    TDateTime freeAt = 0;
+    const size_t count = requestTimes_.size();
+    if (config_.MaxRequests > 0 && count >= config_.MaxRequests)
+        freeAt = requestTimes_[count - config_.MaxRequests] + period;
+    if (hasLong && count >= config_.LongMaxRequests)
+        freeAt = std::max(freeAt, requestTimes_[count - config_.LongMaxRequests] +
+                                      config_.LongPeriodMs / kMsPerDay);
+    if (freeAt == 0) return;
 
     // A clock set back must not stall the cell for longer than one period.
-    const TDateTime deadline = std::min(requestTimes_.front() + period, Now() + period);
+    const TDateTime deadline = std::min(freeAt, Now() + kept);
     while (Now() < deadline && !skip_ && !Terminated()) {
-        SleepStep(int((deadline - Now()) * kMsPerDay) + 1);
+        SleepStep(int(std::min((deadline - Now()) * kMsPerDay, 86400000.0)) + 1);
         skip_ = RowCode() >= rcRequested || Terminated();
     }
-    if (!skip_ && !Terminated()) requestTimes_.erase(requestTimes_.begin());
+    if (!skip_ && !Terminated()) trimToLimits();
+}
+
+void TKorvThread::trimToLimits() {
+    // Only as many times as the largest limit counts are ever needed.
+    const size_t keep = std::max<size_t>(config_.MaxRequests, config_.LongMaxRequests);
+    if (requestTimes_.size() >= keep)
+        requestTimes_.erase(requestTimes_.begin(),
+                            requestTimes_.begin() + std::ptrdiff_t(requestTimes_.size() - keep + 1));
 }
 
 } // namespace korv

@@ -49,6 +49,10 @@ struct TWorkerConfig {
     // The cell's request limit: at most MaxRequests within PeriodMs.
     uint16_t MaxRequests = 1;
     int32_t PeriodMs = 0;
+    // A second limit over a longer period (a registry's daily quota); none when 0. The
+    // cell's history then spans that period, bounded by LongMaxRequests times.
+    uint32_t LongMaxRequests = 0;
+    int64_t LongPeriodMs = 0;
     // Bounds of a random pause before each request; none when MaxDelay is 0.
     int32_t MaxDelay = 0, MinDelay = 0;
 };
@@ -113,6 +117,8 @@ private:
     static void ThreadMain(void* self);
     void Execute();
     void WaitForTurn();
+    // Drops the oldest request time once a wait for it is over.
+    void trimToLimits();
     bool SettleUnregistrableRow();
     bool TakeRow();
     void GiveRowBack();

@@ -78,7 +78,10 @@ void ScanControl::PrepareScan(TKorvScanner& source, int first, int last) {
         bool candidate = !start_.onlySelected || selected;
         const int state = list_.GetInt(row, stateField);
         if (candidate && start_.onlyUnknown) candidate = state < rcNotAvail;
-        if (candidate) list_.SetInt(row, stateField, rcWait4Request);
+        // A row no server can take says so, rather than waiting in the queue for ever.
+        if (candidate)
+            list_.SetInt(row, stateField,
+                         source.ItemFitsAnyServer(list_, row) ? rcWait4Request : rcErrNoServer);
         if (candidate || state == rcWait4Request)
             for (int i = 1; i < source.FieldCount(); ++i)
                 list_.SetValue(row, source.FieldColumn(i),

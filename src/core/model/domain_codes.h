@@ -1,6 +1,6 @@
 #pragma once
 // The value of a result's state cell: a domain state (0..7) once a reply was
-// understood, or a request code (-1..-8) that says how far the request got.
+// understood, or a request code (-1..-9) that says how far the request got.
 // Both are stored in documents, so the numbers are fixed.
 
 #include <cstdint>
@@ -26,7 +26,8 @@ enum TRequestCode : int8_t {
     rcErrNotAccess = -5, // no response
     rcErrBanned = -6,
     rcErrNotRecogn = -7,
-    rcErrNotAuthorized = -8
+    rcErrNotAuthorized = -8,
+    rcErrNoServer = -9 // no server of the source serves the row's zone
 };
 
 } // namespace korv

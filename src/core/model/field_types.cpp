@@ -116,6 +116,7 @@ std::string DnsResultText(int result) {
     return tableText(kDnsResultTexts, result);
 }
 std::string RequestCodeLegend(int code) {
+    if (code == rcErrNoServer) return Text(Str::mircerrnoserver);
     return tableText(kLegendTexts, -1 - code);
 }
 
@@ -137,6 +138,8 @@ std::string RequestCodeText(int code) {
         return Text(Str::rcerrnotrecogn);
     case rcErrNotAuthorized:
         return Text(Str::rcerrnotauthorized);
+    case rcErrNoServer:
+        return Text(Str::rcerrnoserver);
     default:
         return code < 0 ? std::to_string(code) : std::string();
     }

@@ -74,6 +74,10 @@ constexpr Entry kTexts[] = {
     {Str::filenotrecogn, "str_filenotrecogn", "File is not recognized"},
     {Str::versionisnotsupported, "str_versionisnotsupported",
      "This version of the document is not supported"},
+    {Str::rcerrnoserver, "str_rcerrnoserver", "No server"},
+    {Str::mircerrnoserver, "str_mircerrnoserver",
+     "No whois server serves this zone; a record for it can be added in whois-servers.conf "
+     "in the settings folder - \"No server\""},
 };
 static_assert(std::size(kTexts) == size_t(Str::Count_), "every Str needs a text");
 

@@ -77,6 +77,9 @@ enum class Str {
     // Document loading.
     filenotrecogn,
     versionisnotsupported,
+    // A zone no server serves.
+    rcerrnoserver,
+    mircerrnoserver,
     // Add new codes above this line, and their texts in strings.cpp.
     Count_
 };

@@ -7,6 +7,7 @@
 
 #include "base/text_utils.h"
 #include "whois/cp1251.h"
+#include "whois/data_reply_reading.h"
 #include "whois/whois_dates.h"
 
 namespace korv {
@@ -422,6 +423,8 @@ bool AnalyzeWhoisReply(TDomainZone zone, const TWhoisServer& server, int serverI
                        TDateTime today) {
     out.reset();
     const std::string text = JoinLines(lines);
+    if (IsDataRecord(serverIndex))
+        return AnalyzeDataReply(server, lines, text, referralHost, out, today);
     if (Contains(text, server.RateLimitText)) {
         out.State = rcErrBanned;
         return true;
@@ -432,13 +435,14 @@ bool AnalyzeWhoisReply(TDomainZone zone, const TWhoisServer& server, int serverI
 
 bool AnalyzeWhoisReply(TDomainZone zone, int serverIndex, const ReplyLines& lines,
                        std::string_view referralHost, WhoisResult& out, TDateTime today) {
-    if (serverIndex < 0 || serverIndex >= kWhoisServerCount) {
+    const auto table = CurrentWhoisServerTable();
+    const TWhoisServer* record = table->Record(serverIndex);
+    if (!record) {
         out.reset();
         out.State = rcErrNotRecogn;
         return false;
     }
-    return AnalyzeWhoisReply(zone, WhoisServers[size_t(serverIndex)], serverIndex, lines,
-                             referralHost, out, today);
+    return AnalyzeWhoisReply(zone, *record, serverIndex, lines, referralHost, out, today);
 }
 
 } // namespace korv

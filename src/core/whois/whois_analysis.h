@@ -20,7 +20,8 @@ namespace korv {
 // line, e-mail on the third) rather than in keyed lines.
 extern const std::string_view ContactBlockRegistrarHost;
 
-// Reads one reply of server `serverIndex` (0..9 of WhoisServers) about a domain
+// Reads one reply of server `serverIndex` (a record of the current table; records 10
+// and up are read by their own rules, data_reply_reading.h) about a domain
 // in `zone`. `lines` hold the reply; when the registry named a registrar's
 // server, `referralHost` is that server and its reply follows the registry's in
 // `lines`. `today` is the local date (paid-till dates before it mean "not
@@ -28,8 +29,8 @@ extern const std::string_view ContactBlockRegistrarHost;
 // rcErrNotRecogn; a rate-limit reply gives rcErrBanned and true.
 bool AnalyzeWhoisReply(TDomainZone zone, int serverIndex, const ReplyLines& lines,
                        std::string_view referralHost, WhoisResult& out, TDateTime today);
-// The same with the server's record given, for servers outside the built-in
-// table; `serverIndex` still picks the rules of the registrars 1 and 3.
+// The same with the server's record given; `serverIndex` picks the reading (data
+// records from 10) and the rules of the registrars 1 and 3.
 bool AnalyzeWhoisReply(TDomainZone zone, const TWhoisServer& server, int serverIndex,
                        const ReplyLines& lines, std::string_view referralHost, WhoisResult& out,
                        TDateTime today);

@@ -44,6 +44,17 @@ std::string WhoisQueryLine(TDomainZone zone, const std::string& name, bool refer
     return line;
 }
 
+std::string WhoisQueryLine(const WhoisQueryForm& form, TDomainZone zone, const std::string& name,
+                           bool referral) {
+    std::string line;
+    if (!referral) line += form.Prefix;
+    const std::string domain = name + "." + std::string(ZoneName(zone));
+    line += form.Utf8Name ? domain : Utf8ToAce(name) + "." + Utf8ToAce(std::string(ZoneName(zone)));
+    line += form.Suffix;
+    line += "\r\n";
+    return line;
+}
+
 TWhIsP::TWhIsP(TDomainZone zone) : zone_(zone) {}
 
 void TWhIsP::SetName(const std::string& name) {
@@ -116,7 +127,8 @@ void TWhIsP::WhoisQuery(bool referral) {
         reply_ += errorText_;
         return;
     }
-    const std::string line = WhoisQueryLine(zone_, name_, referral);
+    const std::string line = hasQueryForm_ ? WhoisQueryLine(queryForm_, zone_, name_, referral)
+                                           : WhoisQueryLine(zone_, name_, referral);
     sentLines_ += line;
     if (!socket_.sendAll(line)) {
         lastError_ = socket_.lastError();

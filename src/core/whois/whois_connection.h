@@ -20,6 +20,14 @@ constexpr int kExchangeTimeouts = 2;
 // The query line for a domain, CR LF included. Referral queries carry no prefix.
 std::string WhoisQueryLine(TDomainZone zone, const std::string& name, bool referral);
 
+// What a record from data sends around the name; the built-in records use the zone's form.
+struct WhoisQueryForm {
+    std::string Prefix, Suffix;
+    bool Utf8Name = false; // the name as UTF-8 rather than ACE
+};
+std::string WhoisQueryLine(const WhoisQueryForm& form, TDomainZone zone, const std::string& name,
+                           bool referral);
+
 class TWhIsP {
 public:
     explicit TWhIsP(TDomainZone zone = dzUnknown);
@@ -28,6 +36,8 @@ public:
     void SetZone(TDomainZone zone) { zone_ = zone; }
     void SetHost(const std::string& host); // "host" or "host:port"
     void SetTimeout(int ms) { timeoutMs_ = ms; }
+    // A record's own query form, in place of the zone's.
+    void SetQueryForm(WhoisQueryForm form) { queryForm_ = std::move(form); hasQueryForm_ = true; }
     void SetProxyHost(const std::string& host) { proxyHost_ = host; }
     void SetProxyPort(const std::string& port) { proxyPort_ = port; }
     void SetProxyUser(const std::string& user) { proxyUser_ = user; }
@@ -75,6 +85,8 @@ private:
     uint16_t referralPort_ = kWhoisPort;
     std::string proxyHost_, proxyPort_, proxyUser_, proxyPassword_;
     std::string reply_, sentLines_, errorText_;
+    WhoisQueryForm queryForm_;
+    bool hasQueryForm_ = false;
     net::SocketError lastError_ = net::SocketError::None;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The whois source: ten server slots (one per built-in whois server), sixteen
-// result fields, and request histories kept per cell across workers.
+// The whois source: one server slot per record of the server table, sixteen result
+// fields, and request histories kept per cell across workers.
 
 #include "engine/korv_scanner.h"
 #include "whois/whois_connection.h"
@@ -10,10 +10,12 @@ namespace korv {
 
 class TWhoisScanner : public TKorvScanner {
 public:
-    TWhoisScanner();
+    // The table in use when the scanner is made; it stays the scanner's for its life.
+    explicit TWhoisScanner(std::shared_ptr<const TWhoisServerTable> table = CurrentWhoisServerTable());
     ~TWhoisScanner() override;
 
     bool ItemFitsServer(const TDomainItems& list, int row, int slot) const override;
+    bool ItemFitsAnyServer(const TDomainItems& list, int row) const override;
     std::string ServerName(int slot) const override { return hosts_.Host(slot); }
     // Reads the source's settings and the servers' hosts ("WhoisServers").
     void LoadSettings(const IniFile& ini) override;
@@ -24,6 +26,7 @@ public:
     const TWhoisHosts& ServerHosts() const { return hosts_; }
     // Tests answer referrals on a loopback server's own port; the program asks port 43.
     void SetReferralPort(uint16_t port) { referralPort_ = port; }
+    const TWhoisServerTable& ServerTable() const { return *table_; }
 
 protected:
     std::unique_ptr<TKorvThread> CreateWorker(const TWorkerConfig& config,
@@ -32,6 +35,7 @@ protected:
     void ThreadDone(TKorvThread& worker) override;
 
 private:
+    std::shared_ptr<const TWhoisServerTable> table_;
     TWhoisHosts hosts_;
     uint16_t referralPort_ = kWhoisPort;
 };

@@ -1,6 +1,7 @@
 #include "whois/whois_thread.h"
 
 #include "engine/korv_scanner.h"
+#include "whois/reply_charset.h"
 #include "whois/reply_lines.h"
 #include "whois/whois_analysis.h"
 #include "whois/whois_fields.h"
@@ -8,9 +9,13 @@
 
 namespace korv {
 
-TWhoisThread::TWhoisThread(const TWorkerConfig& config, TRequests history)
-    : TKorvThread(config, std::move(history)) {
+TWhoisThread::TWhoisThread(const TWorkerConfig& config, TRequests history,
+                           std::shared_ptr<const TWhoisServerTable> table)
+    : TKorvThread(config, std::move(history)), table_(std::move(table)),
+      record_(table_ ? table_->Record(config.Slot) : nullptr) {
     connection_.SetHost(config.ServerHost);
+    if (record_ && IsDataRecord(config.Slot))
+        connection_.SetQueryForm({record_->QueryPrefix, record_->QuerySuffix, record_->QueryUtf8});
     const TProxyData& proxy = config.Proxy;
     connection_.SetProxyHost(proxy.Host);
     if (!proxy.Host.empty()) {
@@ -135,13 +140,14 @@ bool TWhoisThread::DoRequest() {
     const bool stoppedUnsent =
         connection_.LastError() == net::SocketError::Aborted && connection_.SentLines().empty();
     if (!stoppedUnsent) RecordRequest();
-    if (!outcome.answered) {
+    reply_ = record_ ? ReplyToUtf8(connection_.Reply(), record_->Charset) : connection_.Reply();
+    if (!outcome.answered || !record_) {
         result_.State = rcErrNotAccess;
         return false;
     }
     result_.State = rcWait4Request;
-    const ReplyLines lines = SplitReplyLines(connection_.Reply());
-    if (!AnalyzeWhoisReply(TDomainZone(Zone()), Slot(), lines, outcome.referral, result_,
+    const ReplyLines lines = SplitReplyLines(reply_);
+    if (!AnalyzeWhoisReply(TDomainZone(Zone()), *record_, Slot(), lines, outcome.referral, result_,
                            NowLocal()))
         result_.State = rcErrNotRecogn;
     return result_.State > rcErrNotAccess;

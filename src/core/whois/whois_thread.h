@@ -6,15 +6,18 @@
 #include "engine/korv_thread.h"
 #include "whois/whois_connection.h"
 #include "whois/whois_result.h"
+#include "whois/whois_servers.h"
 
 namespace korv {
 
 class TWhoisThread : public TKorvThread {
 public:
-    TWhoisThread(const TWorkerConfig& config, TRequests history);
+    TWhoisThread(const TWorkerConfig& config, TRequests history,
+                 std::shared_ptr<const TWhoisServerTable> table);
     ~TWhoisThread() override;
 
-    std::string GetReplyText() const override { return connection_.Reply(); }
+    // The reply as shown: in UTF-8 for records whose registry answers in an 8-bit set.
+    std::string GetReplyText() const override { return reply_; }
     void StopWorker() override;
     // Before Start.
     void SetReferralPort(uint16_t port) { connection_.SetReferralPort(port); }
@@ -30,8 +33,11 @@ protected:
     void SetZone(int zone) override;
 
 private:
+    std::shared_ptr<const TWhoisServerTable> table_;
+    const TWhoisServer* record_; // of the worker's slot; null for a slot with no record
     TWhIsP connection_;
     WhoisResult result_;
+    std::string reply_;
 };
 
 } // namespace korv

@@ -77,6 +77,11 @@ constexpr CoreText kCoreTexts[] = {
     QT_TRANSLATE_NOOP3("CoreTexts", "File is not recognized", "str_filenotrecogn"),
     QT_TRANSLATE_NOOP3("CoreTexts", "This version of the document is not supported",
                        "str_versionisnotsupported"),
+    QT_TRANSLATE_NOOP3("CoreTexts", "No server", "str_rcerrnoserver"),
+    QT_TRANSLATE_NOOP3("CoreTexts",
+                       "No whois server serves this zone; a record for it can be added in "
+                       "whois-servers.conf in the settings folder - \"No server\"",
+                       "str_mircerrnoserver"),
 };
 
 } // namespace

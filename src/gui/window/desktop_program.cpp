@@ -1,6 +1,7 @@
 #include "window/desktop_program.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include "shell/single_instance.h"
 #include "shell/termination_signals.h"
 #include "shell/translations.h"
+#include "whois/whois_server_file.h"
 #include "window/main_window.h"
 
 namespace korv {
@@ -32,6 +34,23 @@ void endSessionsSafely(QApplication& app, TFrmMain& window, TerminationSignals& 
                      Qt::DirectConnection);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
                      [&window] { window.EndSession(); });
+}
+
+// Read once, before any scanner exists; a bad record is shown and the rest is used.
+QStringList installWhoisServerTable(const std::string& settingsPath) {
+    QStringList errors;
+    for (const WhoisServerFileError& e : InstallWhoisServerTableFromFiles(settingsPath))
+        errors << QString::fromStdString(e.Text());
+    return errors;
+}
+
+void showServerTableErrors(QWidget* parent, const QStringList& errors) {
+    QMessageBox::warning(
+        parent, QCoreApplication::translate("DesktopProgram", "Whois servers"),
+        QCoreApplication::translate("DesktopProgram",
+                                    "Some whois server records could not be read; the others "
+                                    "are used:") +
+            QStringLiteral("\n\n") + errors.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -66,6 +85,7 @@ int RunDesktopProgram(QApplication& app, const std::function<void(TFrmMain&)>& o
                                ? DefaultSettingsPath(ProgramFolder() + "/korv")
                                : line.settingsPath.toStdString();
     options.documents = line.documents;
+    const QStringList serverTableErrors = installWhoisServerTable(options.settingsPath);
 
     // Held from here on: a signal while the window is built is answered once the loop runs.
     TerminationSignals terminations;
@@ -76,6 +96,9 @@ int RunDesktopProgram(QApplication& app, const std::function<void(TFrmMain&)>& o
                      Qt::QueuedConnection);
     endSessionsSafely(app, window, terminations);
     window.show();
+    if (!serverTableErrors.isEmpty())
+        QTimer::singleShot(0, &window,
+                           [&window, serverTableErrors] { showServerTableErrors(&window, serverTableErrors); });
     if (onShown) QTimer::singleShot(0, &window, [&window, &onShown] { onShown(window); });
     return QApplication::exec();
 }
