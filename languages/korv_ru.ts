@@ -803,6 +803,10 @@
         <source>Only Read</source>
         <translation>Только чтение</translation>
     </message>
+    <message>
+        <source>Whois servers</source>
+        <translation>Серверы whois</translation>
+    </message>
 </context>
 <context>
     <name>korv::TFrmAbout</name>
@@ -1265,6 +1269,57 @@
         <translation>Когда программа завершилась в прошлый раз, в списке доменов были несохранённые изменения. Список сохранён отдельно. Открыть его?
 
 «Нет» удалит сохранённый список.</translation>
+    </message>
+</context>
+<context>
+    <name>korv::WhoisServersPage</name>
+    <message>
+        <source>%1 d</source>
+        <translation>%1 д</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 мс</translation>
+    </message>
+    <message>
+        <source>Index</source>
+        <translation>Номер</translation>
+    </message>
+    <message>
+        <source>Host</source>
+        <translation>Хост</translation>
+    </message>
+    <message>
+        <source>Zones</source>
+        <translation>Зоны</translation>
+    </message>
+    <message>
+        <source>Request limit</source>
+        <translation>Лимит запросов</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Источник</translation>
+    </message>
+    <message>
+        <source>Records from whois-servers.conf; a host is changed with HostN in section [WhoisServers] of the settings.</source>
+        <translation>Записи из whois-servers.conf; хост меняется ключом HostN в разделе [WhoisServers] настроек.</translation>
+    </message>
+    <message>
+        <source> (settings)</source>
+        <translation> (настройки)</translation>
     </message>
 </context>
 <context>

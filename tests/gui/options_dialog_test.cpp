@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,9 +15,11 @@
 #include "app/sources.h"
 #include "dialogs/options_dialog.h"
 #include "dialogs/source_options_frame.h"
+#include "dialogs/whois_servers_page.h"
 #include "engine/dispatcher.h"
 #include "engine/scan_manager.h"
 #include "model/domain_items.h"
+#include "whois/whois_scanner.h"
 
 namespace {
 
@@ -53,7 +56,26 @@ private slots:
     void outOfRangeValuesShowAtTheLimits();
     void defaultGroupsSaveAndLoad();
     void tabGoesThroughTheSourceFrameBeforeTheThreadCount();
+    void serversPageShowsTheTableReadOnlyWithTheHostsInUse();
 };
+
+void OptionsDialogTest::serversPageShowsTheTableReadOnlyWithTheHostsInUse() {
+    Fixture f;
+    auto& whois = dynamic_cast<korv::TWhoisScanner&>(f.manager.Source(0));
+    whois.ServerHosts().SetHost(7, "127.0.0.1:4343");
+    f.run(
+        false,
+        [&] {
+            QTableWidget* table = f.dialog.serversPage()->table();
+            QCOMPARE(table->rowCount(), whois.ServerTable().Count());
+            QCOMPARE(table->item(0, 1)->text(), QStringLiteral("whois.tcinet.ru"));
+            QCOMPARE(table->item(7, 1)->text(), QStringLiteral("127.0.0.1:4343 (settings)"));
+            QCOMPARE(table->item(7, 2)->text(), QStringLiteral("com"));
+            QCOMPARE(table->item(0, 3)->text(), QStringLiteral("30 / 65 s"));
+            QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+        },
+        QDialogButtonBox::Cancel);
+}
 
 void OptionsDialogTest::okTakesEveryValueOver() {
     Fixture f;

@@ -17,6 +17,7 @@
 #include "app/group_file.h"
 #include "app/options.h"
 #include "dialogs/source_options_frame.h"
+#include "dialogs/whois_servers_page.h"
 #include "engine/scan_manager.h"
 #include "model/domain_items.h"
 #include "settings/ini_file.h"
@@ -40,6 +41,8 @@ OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent) {
     pages_->addTab(buildScanPage(), tr("Scan"));
     pages_->addTab(buildGroupsPage(), tr("Groups"));
     pages_->addTab(buildFilePage(), tr("File"));
+    serversPage_ = new WhoisServersPage(this);
+    pages_->addTab(serversPage_, tr("Whois servers"));
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -115,6 +118,7 @@ bool OptionsDialog::ExecuteOptions(TDomainItems& list, TOptionsRec& options, TSc
     setReadOnly(readOnly);
     openFileOnRun_->setChecked(options.OpenFileOnRun);
     createFrames(manager);
+    serversPage_->Load(manager);
     threads_->setValue(manager.MaxThreads);
     setGroupLines(list.GroupNames());
 

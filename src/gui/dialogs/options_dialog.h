@@ -22,6 +22,7 @@ class TScanManager;
 struct TOptionsRec;
 
 class SourceOptionsFrame;
+class WhoisServersPage;
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -46,6 +47,7 @@ public:
     QCheckBox* openFileOnRunCheck() const { return openFileOnRun_; }
     QDialogButtonBox* buttons() const { return buttons_; }
     const std::vector<SourceOptionsFrame*>& frames() const { return frames_; }
+    WhoisServersPage* serversPage() const { return serversPage_; }
 
     void saveDefaultGroups();
     void loadDefaultGroups();
@@ -72,6 +74,7 @@ private:
     QPlainTextEdit* groups_ = nullptr;
     QCheckBox* openFileOnRun_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
+    WhoisServersPage* serversPage_ = nullptr;
     std::vector<SourceOptionsFrame*> frames_;
     int shownSource_ = 0;
     bool readOnly_ = false;
