@@ -356,6 +356,10 @@
         <source>Generating domain names...</source>
         <translation>Генерация доменных имён...</translation>
     </message>
+    <message>
+        <source>No names were made, so nothing was added: every combination is empty, longer than the longest name allowed, or starts or ends with a hyphen.</source>
+        <translation>Не получилось ни одного имени, ничего не добавлено: каждая комбинация пуста, длиннее допустимого имени или начинается либо заканчивается дефисом.</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -692,6 +696,14 @@
     <message>
         <source>Cannot write the key table: %1</source>
         <translation>Не удалось записать таблицу ключей: %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not taken: a key is one character of one byte (a Latin letter, a digit or a sign).</source>
+        <translation>&quot;%1&quot; не принят: ключ — один символ размером в один байт (латинская буква, цифра или знак).</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not taken: another record has that key.</source>
+        <translation>&quot;%1&quot; не принят: такой ключ уже есть в другой записи.</translation>
     </message>
 </context>
 <context>
@@ -1269,6 +1281,14 @@
         <translation>Когда программа завершилась в прошлый раз, в списке доменов были несохранённые изменения. Список сохранён отдельно. Открыть его?
 
 «Нет» удалит сохранённый список.</translation>
+    </message>
+    <message>
+        <source>%1 more groups: choose them in the domain card</source>
+        <translation>Ещё групп: %1 — выберите их в карточке домена</translation>
+    </message>
+    <message>
+        <source>There are no domains to export; no file was written.</source>
+        <translation>Нет доменов для экспорта; файл не записан.</translation>
     </message>
 </context>
 <context>

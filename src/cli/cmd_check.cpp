@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "app/sources.h"
 #include "arg_parser.h"
+#include "base/text_utils.h"
 #include "cell_json.h"
 #include "command.h"
 #include "engine/document_sources.h"
@@ -93,8 +94,10 @@ void showProgress(const TScanManager& manager, const TDomainItems& list, double 
 }
 
 // Tabs and line breaks become spaces (they would split the table); every other control
-// character is escaped as in JSON, so a reply cannot drive the user's terminal.
-std::string tsvText(std::string_view text) {
+// character is escaped as in JSON, so a reply cannot drive the user's terminal, and
+// direction controls are written out, so that they cannot reorder what the user reads.
+std::string tsvText(std::string_view raw) {
+    const std::string text = VisibleBidiControls(raw);
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {

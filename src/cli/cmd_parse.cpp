@@ -12,7 +12,6 @@
 #include "model/domain_name.h"
 #include "model/idn.h"
 #include "model/list_import.h"
-#include "name_lists.h"
 #include "output.h"
 
 namespace korv::cli {
@@ -123,27 +122,36 @@ void printParseResult(std::string_view input) {
     out.commit(zone.lineEnd[ok].writeAt(p));
 }
 
+// A text too long for a name field still gets its line, so that output lines pair with input
+// lines.
+void printTooLong() {
+    static const std::string line = "{\"error\":\"longer than " +
+                                    std::to_string(kMaxNameLineBytes) +
+                                    " bytes, the most a name holds\",\"ok\":false}\n";
+    Output& out = Out();
+    out.commit(writeText(out.room(line.size()), line));
+}
+
+void printParseLine(std::string_view text) {
+    if (text.size() > kMaxNameLineBytes)
+        printTooLong();
+    else
+        printParseResult(text);
+}
+
 } // namespace
 
 int RunParse(const Args& args) {
     if (!args.empty()) {
         for (const std::string& text : args)
-            printParseResult(text);
+            printParseLine(text);
         return kExitOk;
     }
     // Lines are read with a bound, so that endless input (/dev/zero) never fills memory.
-    size_t longLines = 0;
     std::string error;
     const bool read = ForEachBoundedLine(
         stdin, "standard input", kMaxNameLineBytes + 1,
-        [&longLines](std::string_view line, bool) {
-            if (line.size() > kMaxNameLineBytes)
-                ++longLines;
-            else
-                printParseResult(line);
-        },
-        error);
-    if (longLines > 0) std::fprintf(stderr, "korv-cli: %s\n", LongLinesText(longLines).c_str());
+        [](std::string_view line, bool) { printParseLine(line); }, error);
     return read ? kExitOk : BadInput(error);
 }
 

@@ -76,6 +76,36 @@ TEST(HostOfUrl, KeepsTheHostPart) {
         EXPECT_EQ(HostOfUrl(c.text), c.host) << c.text;
 }
 
+TEST(VisibleBidiControls, WritesEveryControlOutAndNothingElse) {
+    struct Case {
+        std::string_view text, shown;
+    };
+    const Case cases[] = {
+        {"\u202Eevil\u202Cgpj.exe.com", "<U+202E>evil<U+202C>gpj.exe.com"},
+        {"\u202A\u202B\u202D", "<U+202A><U+202B><U+202D>"},
+        {"a\u2066b\u2067c\u2068d\u2069", "a<U+2066>b<U+2067>c<U+2068>d<U+2069>"},
+        {"\u200Ex\u200F", "<U+200E>x<U+200F>"},
+        {"\u0645\u061C\u0645", "\u0645<U+061C>\u0645"},
+        // Neighbours of the controls and their broken forms stay as they are.
+        {"\u200D\u2010\u2029\u202F\u2065\u206A\u061B", "\u200D\u2010\u2029\u202F\u2065\u206A\u061B"},
+        {"cut \xE2\x80", "cut \xE2\x80"},
+        {"\xE2\x80\xAE\xE2", "<U+202E>\xE2"},
+        {"\xE2\xAE\x80", "\xE2\xAE\x80"},
+        {"пример.рф", "пример.рф"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VisibleBidiControls(c.text), c.shown) << c.text;
+}
+
+TEST(IsWebAddress, TakesHttpAndHttpsOnly) {
+    EXPECT_TRUE(IsWebAddress("https://korv.example/"));
+    EXPECT_TRUE(IsWebAddress("HTTP://korv.example"));
+    for (std::string_view text : {"file:///usr/bin/xterm", "/usr/bin/xterm", "mailto:a@b.c",
+                                  "javascript:alert(1)", "https://", "http:/x", " https://x", ""})
+        EXPECT_FALSE(IsWebAddress(text)) << text;
+}
+
 TEST(Utf8Lower, UsesTheSimpleCaseMapping) {
     struct Case {
         std::string_view text, lower;

@@ -158,7 +158,22 @@ TEST(CliCheck, TsvEscapesControlCharactersFromReplies) {
     EXPECT_FALSE(raw) << run.out;
 }
 
-TEST(CliInput, EndlessOrOversizedInputIsRefusedAndLongLinesAreCounted) {
+TEST(CliCheck, TsvShowsDirectionControlsOfNamesAndReplies) {
+    TempDir dir;
+    dir.write("replies/turned.msk.ru", "Domain Name: TURNED.MSK.RU\r\n"
+                                       "Registry Expiry Date: 2099-04-24T00:00:00Z\r\n"
+                                       "Sponsoring Registrar: \u202Eevil\u202C Ltd\r\n");
+    FakeWhois server({"--replies", (dir.path() / "replies").string()});
+    const std::string settings = WriteSettingsPointingAt(dir, server);
+    const CliRun run = RunKorvCliShell("check --format tsv --settings " + ShellQuoted(settings),
+                                       "turned.msk.ru\n\u202Eevil\u202Cgpj.ru\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\t<U+202E>evil<U+202C> Ltd"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n<U+202E>evil<U+202C>gpj.ru\t"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("\u202E"), std::string::npos) << run.out;
+}
+
+TEST(CliInput, EndlessInputAndDevicesAreRefused) {
     const std::string zero = " < /dev/zero";
     struct Case {
         const char* command;
@@ -182,13 +197,33 @@ TEST(CliInput, EndlessOrOversizedInputIsRefusedAndLongLinesAreCounted) {
     const CliRun device = RunKorvCliShell("krv create /nonexistent/x.krv /dev/zero");
     EXPECT_EQ(device.exitCode, 2);
     EXPECT_NE(device.err.find("/dev/zero: not a regular file"), std::string::npos) << device.err;
+}
 
+// Scripts pair input and output lines: a line too long for a name field has its own
+// object, in its place, saying why, from standard input and from the arguments alike.
+TEST(CliParse, ALineTooLongForANameGetsItsOwnRefusal) {
     const std::string longName = std::string(129, 'x') + ".com";
-    const CliRun run =
-        RunKorvCliShell("parse", "a.com\n" + longName + "\r\n" + std::string(128 - 3, 'y') + ".ru");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(JsonLines(run.out).size(), 2u);
-    EXPECT_EQ(run.err, "korv-cli: skipped 1 line with a name longer than 128 bytes\n");
+    const std::string longest = std::string(128 - 3, 'y') + ".ru";
+    const std::string input = "a.com\n" + longName + "\r\n" + longest + "\n" +
+                              std::string(5000, 'z') + "\nb.ru";
+    const CliRun fromInput = RunKorvCliShell("parse", input);
+    const CliRun fromArguments = RunKorvCli({"parse", "a.com", longName, longest, "b.ru"});
+    for (const CliRun* run : {&fromInput, &fromArguments}) {
+        EXPECT_EQ(run->exitCode, 0);
+        EXPECT_EQ(run->err, "");
+        const auto lines = JsonLines(run->out);
+        ASSERT_EQ(lines.size(), run == &fromInput ? 5u : 4u) << run->out;
+        EXPECT_EQ(lines[0]["ace"], "a.com");
+        EXPECT_EQ(lines[1], (nlohmann::json{{"ok", false},
+                                            {"error", "longer than 128 bytes, the most a name holds"}}));
+        EXPECT_EQ(lines[2]["ace"], longest);
+        EXPECT_EQ(lines.back()["ace"], "b.ru");
+        if (run == &fromInput) {
+            EXPECT_EQ(lines[3], lines[1]);
+        }
+        EXPECT_EQ(run->out.substr(run->out.find('\n') + 1, lines[1].dump().size()),
+                  lines[1].dump());
+    }
 }
 
 TEST(CliInput, RunningOutOfMemoryIsAOneLineErrorWithExitCode2) {

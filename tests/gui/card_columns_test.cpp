@@ -50,6 +50,9 @@ private slots:
     void cancelAndReadOnlyStoreNothing_data();
     void cancelAndReadOnlyStoreNothing();
     void columnEditorTakesChecksOverOnlyOnOk();
+    void readOnlyNameLooksReadOnly_data();
+    void readOnlyNameLooksReadOnly();
+    void directionControlsAreShownNotObeyed();
 };
 
 void CardColumnsTest::informationTextShowsAceAndVisibleFields() {
@@ -131,6 +134,37 @@ void CardColumnsTest::cancelAndReadOnlyStoreNothing() {
     QCOMPARE(korv::DomainCard::ExecuteDomainCard(f.list, f.manager, row, readOnly), pressOk);
     QCOMPARE(f.list.GetInt(row, korv::TDomainItems::kGroupField), -1);
     QCOMPARE(f.list.GetString(row, korv::TDomainItems::kNoteField), std::string());
+}
+
+void CardColumnsTest::readOnlyNameLooksReadOnly_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("editable") << false;
+    QTest::newRow("read-only") << true;
+}
+
+void CardColumnsTest::readOnlyNameLooksReadOnly() {
+    QFETCH(bool, readOnly);
+    ListFixture f;
+    const int row = f.add("example.com");
+    korv::DomainCard card(f.list, f.manager, row, readOnly);
+    const QPalette palette = card.nameEdit()->palette();
+    QCOMPARE(card.nameEdit()->isReadOnly(), readOnly);
+    // The field's background is the one of an editable field exactly when it can be edited.
+    QCOMPARE(palette.color(QPalette::Base) == card.noteEdit()->palette().color(QPalette::Base),
+             !readOnly);
+}
+
+void CardColumnsTest::directionControlsAreShownNotObeyed() {
+    ListFixture f;
+    const int row = f.add("\u202Eevil\u202Cgpj.ru");
+    QVERIFY(row >= 0);
+    korv::DomainCard card(f.list, f.manager, row, false);
+    const QString shown = QStringLiteral("<U+202E>evil<U+202C>gpj.ru");
+    QCOMPARE(card.nameEdit()->text(), shown);
+    QVERIFY(card.windowTitle().endsWith(shown));
+    const QString information = card.informationView()->toPlainText();
+    QVERIFY2(information.startsWith(shown), qPrintable(information));
+    QVERIFY(!information.contains(QChar(0x202E)));
 }
 
 void CardColumnsTest::columnEditorTakesChecksOverOnlyOnOk() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -212,6 +213,13 @@ void GeneratorDialogTest::okWithOnlyEmptyListsGivesNoNames() {
     WhenShown<NameGeneratorDialog>([](NameGeneratorDialog* dialog) {
         ChooseZones(dialog, QStringLiteral("com"));
         dialog->okButton()->click();
+        // OK that adds nothing says so.
+        WhenShown<QMessageBox>([](QMessageBox* box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("Korv"));
+            QVERIFY2(box->text().contains(QStringLiteral("nothing was added")),
+                     qPrintable(box->text()));
+            box->accept();
+        });
     });
     const std::optional<TDomainArray> names = RunNameGenerator(nullptr, std::string());
     QVERIFY(names);

@@ -1,7 +1,10 @@
 // The information panels: the file is fetched off the window's thread from the
 // configured server with the program's user agent; complete groups of three lines
-// fill the panels, and only a 2xx answer is used.
+// fill the panels, and only a 2xx answer is used. What the server sends is shown as
+// plain text, and only its web links can be opened.
 
+#include <QDesktopServices>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -9,6 +12,7 @@
 
 #include "gui_test_support.h"
 #include "net/http_get.h"
+#include "settings/ini_file.h"
 #include "window/info_bar.h"
 
 using namespace korv;
@@ -53,7 +57,8 @@ const QByteArray kSevenLines = "News\r\nWhat is new\r\nhttps://korv.example/news
                                "Orphan line\r\n";
 
 StartupOptions fetchingFrom(const TempDir& dir, const OneAnswerServer& server) {
-    dir.write("korv.ini", "[InfoServer]\nHost=" + server.hostPort().toStdString() + "\n");
+    dir.write("korv.ini",
+              "[InfoServer]\nHost=http://" + server.hostPort().toStdString() + "\n");
     StartupOptions options = testStartup(dir);
     options.fetchInfo = true;
     return options;
@@ -63,8 +68,19 @@ StartupOptions fetchingFrom(const TempDir& dir, const OneAnswerServer& server) {
 
 class InfoPanelsTest : public QObject {
     Q_OBJECT
+public slots:
+    void opened(const QUrl& url) { openedUrls_ << url.toString(); }
+
+private:
+    QStringList openedUrls_;
+
 private slots:
     void sevenLinesFillTwoPanels();
+    void infoFileIsAskedOverHttps_data();
+    void infoFileIsAskedOverHttps();
+    void onlyWebLinksReachTheOpener_data();
+    void onlyWebLinksReachTheOpener();
+    void markupShowsAsLiteralText();
     void firstShowFetchesWithTheUserAgent();
     void errorStatusLeavesPanelsEmpty();
 };
@@ -79,6 +95,69 @@ void InfoPanelsTest::sevenLinesFillTwoPanels() {
     QCOMPARE(bar.InfoHints()[1], QStringLiteral("How to scan faster"));
     QCOMPARE(bar.InfoUrls()[0], QStringLiteral("https://korv.example/news"));
     QCOMPARE(bar.InfoUrls()[2], QString());
+}
+
+void InfoPanelsTest::infoFileIsAskedOverHttps_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("default host") << QString() << QStringLiteral("https://korv.example/infodir/sttsbr.en.txt");
+    QTest::newRow("host and port") << QStringLiteral("[InfoServer]\nHost=info.example:8443\n")
+                                   << QStringLiteral("https://info.example:8443/infodir/sttsbr.en.txt");
+    QTest::newRow("scheme named") << QStringLiteral("[InfoServer]\nHost=http://127.0.0.1:8080\n")
+                                  << QStringLiteral("http://127.0.0.1:8080/infodir/sttsbr.en.txt");
+}
+
+void InfoPanelsTest::infoFileIsAskedOverHttps() {
+    QFETCH(QString, settings);
+    QFETCH(QString, url);
+    IniFile ini;
+    ini.loadFromText(settings.toStdString());
+    QCOMPARE(QString::fromStdString(InfoFileUrl(ini, "en")), url);
+}
+
+void InfoPanelsTest::onlyWebLinksReachTheOpener_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("file url") << QStringLiteral("file:///usr/bin/xterm") << false;
+    QTest::newRow("local path") << QStringLiteral("/usr/bin/xterm") << false;
+    QTest::newRow("relative script") << QStringLiteral("run.sh") << false;
+    QTest::newRow("mail with body") << QStringLiteral("mailto:team@korv.example?body=hello") << false;
+    QTest::newRow("scheme only") << QStringLiteral("https://") << false;
+    QTest::newRow("https") << QStringLiteral("https://korv.example/news") << true;
+    QTest::newRow("http in capitals") << QStringLiteral("HTTP://korv.example/tips") << true;
+}
+
+void InfoPanelsTest::onlyWebLinksReachTheOpener() {
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    window.show();
+    InfoBar* bar = window.InfoPanels();
+    const QStringList schemes = {QStringLiteral("file"), QStringLiteral("mailto"), QStringLiteral("http"),
+                                 QStringLiteral("https"), QStringLiteral("run.sh"), QString()};
+    for (const QString& scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "opened");
+    openedUrls_.clear();
+    QSignalSpy activated(bar, &InfoBar::linkActivated);
+    bar->Fill({"News", "What is new", link.toStdString()});
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, bar->height() / 2));
+    for (const QString& scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(activated.size(), opens ? 1 : 0);
+    QCOMPARE(openedUrls_.size(), opens ? 1 : 0);
+}
+
+void InfoPanelsTest::markupShowsAsLiteralText() {
+    InfoBar bar;
+    const QString text = QStringLiteral("<font size=7 color=red>Big</font><img src=/tmp/a.png>");
+    const QString hint = QStringLiteral("<table><tr><td>cell</td></tr></table>");
+    bar.Fill({text.toStdString(), hint.toStdString(), "https://korv.example/"});
+    QCOMPARE(bar.PanelText(0), text);
+    // Rendered as markup the label would need the room of "Big" and a picture only.
+    const auto* label = bar.findChildren<QLabel*>().first();
+    QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(text));
+    QVERIFY2(bar.PanelTip(0).contains(QStringLiteral("&lt;table&gt;")), qPrintable(bar.PanelTip(0)));
 }
 
 void InfoPanelsTest::firstShowFetchesWithTheUserAgent() {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -50,6 +51,7 @@ private slots:
     void listCommandsHandTheirTextToALiveEditor_data();
     void listCommandsHandTheirTextToALiveEditor();
     void cancellingAListCommandLeavesTheText();
+    void focusReturnsToTheTextAfterSave();
     void exportDialogOpensOnStoredValues_data();
     void exportDialogOpensOnStoredValues();
     void exportDialogStoresWhatItShowsOnOk();
@@ -112,6 +114,32 @@ void ListDialogsTest::openAppendsAndDuplicatesGoInFirstSeenOrder() {
             QFile file(saved);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("x.org\r\nb.com\r\na.com\r\n"));
+        },
+        QDialogButtonBox::Ok);
+    QVERIFY(dialog.InputDomainsList(lines));
+}
+
+void ListDialogsTest::focusReturnsToTheTextAfterSave() {
+    QTemporaryDir folder;
+    const QString saved = folder.filePath(QStringLiteral("saved.txt"));
+    korv::InputNamesDialog dialog;
+    QAction* save = nullptr;
+    for (QAction* action : dialog.findChildren<QAction*>())
+        if (action->text() == QStringLiteral("Save...")) save = action;
+    QVERIFY(save);
+    std::vector<std::string> lines;
+    whenShown(
+        dialog,
+        [&] {
+            dialog.editor()->setLowerText(QStringLiteral("a.com"));
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->setFocus();
+            korv::testing::WhenShown<QFileDialog>([saved](QFileDialog* files) {
+                files->selectFile(saved);
+                static_cast<QDialog*>(files)->accept();
+            });
+            save->trigger();
+            QVERIFY(QFile::exists(saved));
+            QTRY_COMPARE(dialog.focusWidget(), static_cast<QWidget*>(dialog.editor()));
         },
         QDialogButtonBox::Ok);
     QVERIFY(dialog.InputDomainsList(lines));

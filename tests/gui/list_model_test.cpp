@@ -77,6 +77,7 @@ private slots:
     void operationsKeepModelConsistent();
     void resultsArriveAsOneChangePerRun();
     void rowShowsFullNameCellsAndStateImage();
+    void directionControlsAreShownNotObeyed();
     void headerClicksFollowMarkerAndDirectionRules();
     void domainColumnSortsByNameOnly();
     void requestCodesSortAfterStates();
@@ -176,6 +177,17 @@ void ListModelTest::rowShowsFullNameCellsAndStateImage() {
     QCOMPARE(rig.model->index(1, stateColumn).data().toString(), QStringLiteral("Registered"));
     const QIcon icon = rig.model->index(1, 0).data(Qt::DecorationRole).value<QIcon>();
     QCOMPARE(icon.pixmap(16).toImage(), StateIcon(siRegistered).pixmap(16).toImage());
+}
+
+void ListModelTest::directionControlsAreShownNotObeyed() {
+    Rig rig;
+    rig.list.AddNames(parsed({"\u202Eevil\u202Cgpj.ru"}), -1);
+    rig.list.SetString(0, TDomainItems::kNoteField, "reg\u2067istrar\u200F");
+    QCOMPARE(rig.shownName(0), QStringLiteral("<U+202E>evil<U+202C>gpj.ru"));
+    QCOMPARE(rig.model->index(0, rig.columnOfField(TDomainItems::kNoteField)).data().toString(),
+             QStringLiteral("reg<U+2067>istrar<U+200F>"));
+    // The list itself keeps the name as it was given.
+    QCOMPARE(rig.list.FullName(0), std::string("\u202Eevil\u202Cgpj.ru"));
 }
 
 void ListModelTest::headerClicksFollowMarkerAndDirectionRules() {

@@ -65,7 +65,7 @@ QStringList captions(const TFrmMain& window) {
 class MainCommandsTest : public QObject {
     Q_OBJECT
 public slots:
-    void openedUrl(const QUrl& url) { openedUrls_ << url.toString(); }
+    void openedUrl(const QUrl& url) { openedUrls_ << url.toString(QUrl::FullyEncoded); }
 
 private:
     QStringList openedUrls_;
@@ -78,7 +78,11 @@ private slots:
     void selectByStateAddsToTheSelection();
     void setGroupEntryGroupsEverySelectedRow();
     void gotoEntryOpensTheFirstSelectedNameInAce();
+    void groupMenusShowTheFirstGroupsAndTheCardAllOfThem();
     void exportWritesTheViewOrderAndKeepsTheSettings();
+    void exportOnlySelectedNeedsASelection_data();
+    void exportOnlySelectedNeedsASelection();
+    void exportOfNoRowsSaysSoAndWritesNothing();
     void addDomainsAppendsTheTypedNames();
     void banListCommandWithNoBans();
     void banListQuestionNamesTheBannedSources();
@@ -149,7 +153,9 @@ void MainCommandsTest::selectByStateAddsToTheSelection() {
     const QList<QAction*> entries = window.StateMenu()->actions();
     QCOMPARE(entries.size(), 16);
     QVERIFY(entries[8]->isSeparator());
-    QCOMPARE(entries[9]->text(), QStringLiteral("Information is not available - \"n/a\""));
+    // The entry's text carries its keyboard letter.
+    QCOMPARE(entries[9]->text().remove(QLatin1Char('&')),
+             QStringLiteral("Information is not available - \"n/a\""));
     entries[9]->trigger();
     QCOMPARE(window.SelectedRows(), (std::vector<int>{0, 1, 3}));
 }
@@ -170,10 +176,43 @@ void MainCommandsTest::setGroupEntryGroupsEverySelectedRow() {
     QVERIFY(list.GetValue(1, TDomainItems::kGroupField).toInt() != 1);
 }
 
+void MainCommandsTest::groupMenusShowTheFirstGroupsAndTheCardAllOfThem() {
+    TempDir dir;
+    {
+        std::ofstream groups(dir.path() / "groups.dat");
+        groups << "R&D\r\n\u202Eevil\u202C\r\n";
+        for (int i = 2; i < 1000; ++i)
+            groups << "group " << i << "\r\n";
+    }
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru", "b.ru"});
+    const size_t shown = TFrmMain::kGroupMenuEntries;
+    for (QMenu* menu : {window.GroupMenu(), window.PopupGroupMenu()}) {
+        const QList<QAction*> entries = menu->actions();
+        QCOMPARE(entries.size(), qsizetype(shown) + 2);
+        QCOMPARE(entries[0]->text(), QStringLiteral("R&&D")); // a letter, not a mnemonic
+        QCOMPARE(entries[1]->text(), QStringLiteral("<U+202E>evil<U+202C>"));
+        QCOMPARE(entries[qsizetype(shown) - 1]->text(), QStringLiteral("group %1").arg(shown - 1));
+        QVERIFY(entries[qsizetype(shown)]->isSeparator());
+        QVERIFY(!entries.last()->isEnabled());
+        QVERIFY2(entries.last()->text().startsWith(QString::number(1000 - shown)),
+                 qPrintable(entries.last()->text()));
+    }
+    selectViewRows(window, {1});
+    window.GroupMenu()->actions()[qsizetype(shown) - 1]->trigger();
+    QCOMPARE(window.List().GetInt(1, TDomainItems::kGroupField), int(shown) - 1);
+    // The rest are chosen in the card.
+    DomainCard card(window.List(), window.Manager(), 1, false);
+    QCOMPARE(card.groupCombo()->count(), 1000);
+    // Rebuilding replaces the entries rather than adding to them.
+    window.BuildGroupMenus();
+    QCOMPARE(window.GroupMenu()->actions().size(), qsizetype(shown) + 2);
+}
+
 void MainCommandsTest::gotoEntryOpensTheFirstSelectedNameInAce() {
     TempDir dir;
     TFrmMain window(testStartup(dir));
-    addNames(window, {"a.ru", "пример.рф"});
+    addNames(window, {"a.ru", "пример.рф", "q&x=1#frag.com", "a b+c=%d.ru"});
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openedUrl");
     openedUrls_.clear();
     const QList<QAction*> entries = window.GotoMenu()->actions();
@@ -184,10 +223,17 @@ void MainCommandsTest::gotoEntryOpensTheFirstSelectedNameInAce() {
     entries[0]->trigger();
     selectViewRows(window, {0, 1});
     entries[0]->trigger();
+    // A name's "&", "#", "=", "+", "%" and blanks stay inside the query's value.
+    selectViewRows(window, {2});
+    entries[0]->trigger();
+    selectViewRows(window, {3});
+    entries[0]->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QCOMPARE(openedUrls_,
              (QStringList{QStringLiteral("https://whois.korv.app/whois/?query=xn--e1afmkfd.xn--p1ai"),
-                          QStringLiteral("https://whois.korv.app/whois/?query=a.ru")}));
+                          QStringLiteral("https://whois.korv.app/whois/?query=a.ru"),
+                          QStringLiteral("https://whois.korv.app/whois/?query=q%26x%3D1%23frag.com"),
+                          QStringLiteral("https://whois.korv.app/whois/?query=a%20b%2Bc%3D%25d.ru")}));
 }
 
 void MainCommandsTest::exportWritesTheViewOrderAndKeepsTheSettings() {
@@ -226,6 +272,77 @@ void MainCommandsTest::exportWritesTheViewOrderAndKeepsTheSettings() {
     QCOMPARE(text.count("\r\n"), 2);
     QVERIFY2(text.indexOf("b.ru") >= 0 && text.indexOf("b.ru") < text.indexOf("a.ru"),
              text.constData());
+}
+
+void MainCommandsTest::exportOnlySelectedNeedsASelection_data() {
+    QTest::addColumn<QList<int>>("selection");
+    QTest::addColumn<bool>("boxEnabled");
+    QTest::addColumn<bool>("boxChecked");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("nothing selected") << QList<int>{} << false << false << 3;
+    QTest::newRow("one selected") << QList<int>{1} << true << true << 1;
+}
+
+void MainCommandsTest::exportOnlySelectedNeedsASelection() {
+    QFETCH(QList<int>, selection);
+    QFETCH(bool, boxEnabled);
+    QFETCH(bool, boxChecked);
+    QFETCH(int, lines);
+    TempDir dir;
+    dir.write("korv.ini", "[Fields]\nOnlySelected=1\n"); // remembered from an earlier export
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru", "b.ru", "c.ru"});
+    selectViewRows(window, std::vector<int>(selection.begin(), selection.end()));
+    window.UpdateActions();
+    const QString path = qPath(dir.path() / "out.txt");
+    bool enabled = !boxEnabled, checked = !boxChecked;
+    korv::testing::WhenShown<ExportOptionsDialog>([&](ExportOptionsDialog* dialog) {
+        enabled = dialog->onlySelectedCheck()->isEnabled();
+        checked = dialog->onlySelectedCheck()->isChecked();
+        korv::testing::WhenShown<QFileDialog>([path](QFileDialog* files) {
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept();
+        });
+        dialog->accept();
+    });
+    window.ActnFlExport->trigger();
+    QCOMPARE(enabled, boxEnabled);
+    QCOMPARE(checked, boxChecked);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("\r\n"), lines);
+}
+
+void MainCommandsTest::exportOfNoRowsSaysSoAndWritesNothing() {
+    TempDir dir;
+    TFrmMain window(testStartup(dir));
+    addNames(window, {"a.ru"});
+    selectViewRows(window, {0});
+    window.UpdateActions();
+    // The rows go before the enabling catches up, as when a shortcut beats the update.
+    window.ActnEditDelete->trigger();
+    QCOMPARE(window.Model().rowCount(), 0);
+    QVERIFY(window.ActnFlExport->isEnabled());
+    const QString path = qPath(dir.path() / "out.txt");
+    auto fileDialogShown = std::make_shared<bool>(false);
+    korv::testing::WhenShown<ExportOptionsDialog>([&window, path, fileDialogShown](
+                                                      ExportOptionsDialog* dialog) {
+        QTimer::singleShot(500, &window, [path, fileDialogShown] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files) return;
+            *fileDialogShown = true;
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept();
+        });
+        dialog->accept();
+    });
+    MessageBoxAnswerer answerer;
+    window.ActnFlExport->trigger();
+    QVERIFY(!std::filesystem::exists(dir.path() / "out.txt"));
+    QVERIFY(!*fileDialogShown);
+    QCOMPARE(answerer.texts().size(), 1);
+    QVERIFY2(answerer.texts().first().contains(QStringLiteral("no domains to export")),
+             qPrintable(answerer.texts().first()));
 }
 
 void MainCommandsTest::addDomainsAppendsTheTypedNames() {

@@ -4,6 +4,7 @@
 #include <QAbstractItemDelegate>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -139,20 +140,32 @@ void MaskDialogTest::keyCellsTakeOneUniqueByte() {
     QCOMPARE(dialog.countEdit()->text(), QStringLiteral("0"));
     const int row = RowOfKey(grid, QStringLiteral("V"));
 
+    // A refused key keeps the cell and says why.
     TypeKey(grid, row, QStringLiteral("XY"));                 // two characters
     QCOMPARE(grid->item(row, 0)->text(), QStringLiteral("V"));
+    QVERIFY2(dialog.keysNote()->text().contains(QStringLiteral("one character of one byte")),
+             qPrintable(dialog.keysNote()->text()));
     TypeKey(grid, row, QStringLiteral("ж"));                  // one character, two bytes
     QCOMPARE(grid->item(row, 0)->text(), QStringLiteral("V"));
+    QVERIFY(dialog.keysNote()->text().startsWith(QStringLiteral("\"ж\" was not taken")));
     TypeKey(grid, row, QStringLiteral("N"));                  // taken by another row
     QCOMPARE(grid->item(row, 0)->text(), QStringLiteral("V"));
+    QVERIFY2(dialog.keysNote()->text().contains(QStringLiteral("another record")),
+             qPrintable(dialog.keysNote()->text()));
     TypeKey(grid, row, QStringLiteral("Q"));
     QCOMPARE(grid->item(row, 0)->text(), QStringLiteral("Q"));
+    QCOMPARE(dialog.keysNote()->text(), QString());
     QCOMPARE(dialog.countEdit()->text(), QStringLiteral("5")); // follows the grid at once
 
     const int before = grid->rowCount();
+    dialog.patternEdit()->setFocus();
     dialog.addKeyRow();
     QCOMPARE(grid->rowCount(), before + 1);
     QCOMPARE(dialog.pages()->currentIndex(), 1);
+    // The new record's key cell is open for typing.
+    QCOMPARE(grid->currentRow(), before);
+    QCOMPARE(grid->currentColumn(), 0);
+    QVERIFY(qobject_cast<QLineEdit*>(grid->indexWidget(grid->model()->index(before, 0))));
     TypeKey(grid, before, QStringLiteral("Z"));
     grid->item(before, 1)->setText(QStringLiteral("xyz"));
     QCOMPARE(dialog.keyTable().KeyCharacters('Z'), std::string_view("xyz"));
@@ -164,13 +177,15 @@ void MaskDialogTest::deletingAKeyAsksFirst() {
     const int rows = grid->rowCount();
     grid->setCurrentCell(RowOfKey(grid, QStringLiteral("N")), 1);
 
-    QString question;
-    WhenShown<QMessageBox>([&question](QMessageBox* box) {
+    QString question, title;
+    WhenShown<QMessageBox>([&question, &title](QMessageBox* box) {
         question = box->text();
+        title = box->windowTitle();
         box->button(QMessageBox::No)->click();
     });
     dialog.deleteKeyRow();
     QCOMPARE(question, QStringLiteral("Are you shure you want to delete key?"));
+    QCOMPARE(title, QStringLiteral("Korv"));
     QCOMPARE(grid->rowCount(), rows);
 
     WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });

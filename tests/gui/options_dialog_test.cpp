@@ -45,6 +45,15 @@ struct Fixture {
     }
 };
 
+// Whether "Save by defalut" and "Load default" can be pressed, in that order.
+QList<bool> groupButtonsEnabled(const korv::OptionsDialog& dialog) {
+    QList<bool> enabled;
+    for (const QString& text : {QStringLiteral("Save by defalut"), QStringLiteral("Load default")})
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == text) enabled << button->isEnabled();
+    return enabled;
+}
+
 } // namespace
 
 class OptionsDialogTest : public QObject {
@@ -116,6 +125,7 @@ void OptionsDialogTest::readOnlyShowsOnlyOkAndChangesNothing() {
             QVERIFY(f.dialog.buttons()->button(QDialogButtonBox::Cancel)->isHidden());
             QVERIFY(!f.dialog.threadsSpin()->isEnabled());
             QVERIFY(f.dialog.groupsEdit()->isReadOnly());
+            QCOMPARE(groupButtonsEnabled(f.dialog), (QList<bool>{false, false}));
             f.dialog.threadsSpin()->setValue(7);
             f.dialog.openFileOnRunCheck()->setChecked(true);
         },
@@ -166,6 +176,7 @@ void OptionsDialogTest::defaultGroupsSaveAndLoad() {
     QVERIFY(!f.run(
         false,
         [&] {
+            QCOMPARE(groupButtonsEnabled(f.dialog), (QList<bool>{true, true}));
             f.dialog.groupsEdit()->setPlainText(QStringLiteral("Kept"));
             f.dialog.loadDefaultGroups(); // no file yet: nothing changes
             QCOMPARE(f.dialog.groupsEdit()->toPlainText(), QStringLiteral("Kept"));

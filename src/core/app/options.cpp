@@ -16,14 +16,6 @@ constexpr const char* kDomainListSection = "DomainList";
 constexpr const char* kScanningSection = "Scanning";
 constexpr const char* kHelpSection = "Help";
 
-bool isWebAddress(const std::string& text) {
-    const auto startsWith = [&text](std::string_view prefix) {
-        return text.size() > prefix.size() &&
-               EqualsIgnoringAsciiCase(std::string_view(text).substr(0, prefix.size()), prefix);
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 // Brings `value` into [low, high]; records the clamp when the file held the key.
 int clampSetting(const IniFile& ini, const std::string& section, const char* key, int value,
                  int low, int high, std::vector<ClampedSetting>& clamped) {
@@ -41,7 +33,7 @@ std::vector<ClampedSetting> ReadOptions(const IniFile& ini, TOptionsRec& options
     options.OpenFileOnRun = ini.readBool(kFileSection, "OpenFileOnRun", options.OpenFileOnRun);
     options.FieldDelimiter =
         ini.readText(kDomainListSection, "FieldDelimiter", options.FieldDelimiter);
-    if (const std::string help = ini.readText(kHelpSection, "Url", ""); isWebAddress(help))
+    if (const std::string help = ini.readText(kHelpSection, "Url", ""); IsWebAddress(help))
         options.HelpUrl = help;
     manager.LoadSettings(ini);
 

@@ -1,5 +1,7 @@
 #include "base/text_utils.h"
 
+#include <cstdio>
+
 #include <utf8proc.h>
 
 namespace korv {
@@ -139,6 +141,50 @@ std::string_view Utf8Prefix(std::string_view text, size_t maxBytes) {
         --end;
     if (continues(end)) end = maxBytes;
     return text.substr(0, end);
+}
+
+namespace {
+
+// The code point of the bidirectional control whose UTF-8 form starts at text[i], or 0.
+char32_t bidiControlAt(std::string_view text, size_t i) {
+    const auto byte = [text](size_t at) { return static_cast<unsigned char>(text[at]); };
+    if (byte(i) == 0xD8) // U+061C: D8 9C
+        return i + 1 < text.size() && byte(i + 1) == 0x9C ? U'\u061C' : 0;
+    if (byte(i) != 0xE2 || i + 2 >= text.size()) return 0;
+    const char32_t point = char32_t(0x2000 | ((byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F));
+    if ((byte(i + 1) & 0xC0) != 0x80 || (byte(i + 2) & 0xC0) != 0x80) return 0;
+    const bool control = point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+                         (point >= 0x2066 && point <= 0x2069);
+    return control ? point : 0;
+}
+
+} // namespace
+
+std::string VisibleBidiControls(std::string_view text) {
+    std::string out;
+    size_t copied = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t point = bidiControlAt(text, i);
+        if (point == 0) continue;
+        if (out.empty()) out.reserve(text.size() + 16);
+        out.append(text.substr(copied, i - copied));
+        char escaped[16];
+        std::snprintf(escaped, sizeof escaped, "<U+%04X>", unsigned(point));
+        out += escaped;
+        i += point == U'\u061C' ? 1 : 2;
+        copied = i + 1;
+    }
+    if (copied == 0) return std::string(text);
+    out.append(text.substr(copied));
+    return out;
+}
+
+bool IsWebAddress(std::string_view text) {
+    const auto startsWith = [text](std::string_view prefix) {
+        return text.size() > prefix.size() &&
+               EqualsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+    };
+    return startsWith("http://") || startsWith("https://");
 }
 
 bool IsAscii(std::string_view text) {

@@ -28,6 +28,16 @@ std::string HostOfUrl(std::string_view text);
 // The same without copying: the result views into text.
 std::string_view HostOfUrlView(std::string_view text);
 
+// True for an address that opens a web page: "http://" or "https://" (any case) and more.
+// Addresses that arrive from outside are opened only when this holds, so that no file,
+// program or mail client is started through them.
+bool IsWebAddress(std::string_view text);
+
+// The text with every bidirectional control (U+061C, U+200E, U+200F, U+202A-U+202E,
+// U+2066-U+2069) written out as "<U+202E>": shown raw they reorder the letters around
+// them, so that "\u202Eexe.txt" reads as "txt.exe". For texts from outside shown to people.
+std::string VisibleBidiControls(std::string_view text);
+
 // Trims bytes below 33 (controls and space) from both ends.
 std::string_view TrimControlsAndSpaces(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "base/text_utils.h"
 #include "engine/scan_manager.h"
 #include "model/domain_items.h"
 #include "model/domain_name.h"
@@ -83,8 +84,15 @@ bool DomainCard::ExecuteDomainCard(TDomainItems& list, const TScanManager& manag
 
 void DomainCard::fill(const TScanManager& manager) {
     name_->setReadOnly(readOnly_);
+    if (readOnly_) {
+        // A read-only line edit looks like an editable one; the window's colour says it is not.
+        QPalette palette = name_->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        name_->setPalette(palette);
+    }
     group_->setEnabled(!readOnly_);
-    const QString fullName = fromUtf8(list_.FullName(row_));
+    // Direction controls in a name or a reply are shown, so that they cannot disguise it.
+    const QString fullName = fromUtf8(VisibleBidiControls(list_.FullName(row_)));
     name_->setText(fullName);
     setWindowTitle(tr("Domain/Site information") + QLatin1Char(' ') + fullName);
 
@@ -96,7 +104,8 @@ void DomainCard::fill(const TScanManager& manager) {
     if (groupIndex >= group_->count()) group_->setPlaceholderText(QString::number(groupIndex));
 
     note_->setText(fromUtf8(list_.GetString(row_, TDomainItems::kNoteField)));
-    information_->setPlainText(fromUtf8(CardInformationText(list_, manager, row_)));
+    information_->setPlainText(
+        fromUtf8(VisibleBidiControls(CardInformationText(list_, manager, row_))));
 }
 
 void DomainCard::storeChanges() {

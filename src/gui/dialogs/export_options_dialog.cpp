@@ -72,8 +72,12 @@ ExportOptionsDialog::ExportOptionsDialog(const QStringList& columnCaptions, QWid
     layout->addWidget(buttons);
 }
 
-bool ExportOptionsDialog::EditSaveDomainListOptions(TSaveDomainListOptions& options) {
+bool ExportOptionsDialog::EditSaveDomainListOptions(TSaveDomainListOptions& options,
+                                                    bool haveSelection) {
     load(options);
+    // A remembered "only selected" with nothing selected would export nothing at all.
+    onlySelected_->setEnabled(haveSelection);
+    if (!haveSelection) onlySelected_->setChecked(false);
     prefix_->setFocus();
     if (exec() != QDialog::Accepted) return false;
     store(options);

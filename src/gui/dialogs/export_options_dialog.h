@@ -19,8 +19,9 @@ class ExportOptionsDialog : public QDialog {
 public:
     ExportOptionsDialog(const QStringList& columnCaptions, QWidget* parent = nullptr);
 
-    // Shows the dialog on `options`; on OK stores the controls' values into it.
-    bool EditSaveDomainListOptions(TSaveDomainListOptions& options);
+    // Shows the dialog on `options`; on OK stores the controls' values into it. Without a
+    // selection "Only selected domains" is off and cannot be switched on.
+    bool EditSaveDomainListOptions(TSaveDomainListOptions& options, bool haveSelection = true);
 
     // The controls, for tests.
     QLineEdit* prefixEdit() const { return prefix_; }

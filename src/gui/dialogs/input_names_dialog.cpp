@@ -19,6 +19,7 @@
 #include "generators/generation_runner.h"
 #include "model/list_input.h"
 #include "shell/dialog_folder.h"
+#include "shell/product_info.h"
 
 namespace korv {
 
@@ -181,6 +182,7 @@ void InputNamesDialog::openFile() {
                                                       LastDialogFolder(), tr("Text files (*.*)"));
     RememberDialogFolder(path);
     if (!path.isEmpty()) appendFile(path);
+    editor_->setFocus(); // the user goes on with the text, not with the button last pressed
 }
 
 void InputNamesDialog::appendFile(const QString& path) {
@@ -196,6 +198,7 @@ void InputNamesDialog::saveFile() {
                                      tr("Text files (*.*)"));
     RememberDialogFolder(path);
     if (!path.isEmpty()) saveToFile(path);
+    editor_->setFocus(); // the user goes on with the text, not with the button last pressed
 }
 
 void InputNamesDialog::saveToFile(const QString& path) {
@@ -213,7 +216,7 @@ void InputNamesDialog::generate() {
 }
 
 void InputNamesDialog::showFileError(const std::string& error) {
-    QMessageBox::critical(this, windowTitle(), fromUtf8(error));
+    QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle), fromUtf8(error));
 }
 
 } // namespace korv

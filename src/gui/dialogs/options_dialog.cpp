@@ -21,6 +21,7 @@
 #include "engine/scan_manager.h"
 #include "model/domain_items.h"
 #include "settings/ini_file.h"
+#include "shell/product_info.h"
 
 namespace korv {
 
@@ -86,13 +87,13 @@ QWidget* OptionsDialog::buildGroupsPage() {
     groups_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A group name holds no tab: Tab leaves the list for the buttons.
     groups_->setTabChangesFocus(true);
-    auto* save = new QPushButton(tr("Save by defalut"), page);
-    auto* load = new QPushButton(tr("Load default"), page);
-    connect(save, &QPushButton::clicked, this, &OptionsDialog::saveDefaultGroups);
-    connect(load, &QPushButton::clicked, this, &OptionsDialog::loadDefaultGroups);
+    saveGroups_ = new QPushButton(tr("Save by defalut"), page);
+    loadGroups_ = new QPushButton(tr("Load default"), page);
+    connect(saveGroups_, &QPushButton::clicked, this, &OptionsDialog::saveDefaultGroups);
+    connect(loadGroups_, &QPushButton::clicked, this, &OptionsDialog::loadDefaultGroups);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(save);
-    buttons->addWidget(load);
+    buttons->addWidget(saveGroups_);
+    buttons->addWidget(loadGroups_);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(groups_, 1);
@@ -138,6 +139,8 @@ void OptionsDialog::setReadOnly(bool readOnly) {
                        : tr("Options"));
     scanPage_->setEnabled(!readOnly);
     groups_->setReadOnly(readOnly);
+    saveGroups_->setEnabled(!readOnly);
+    loadGroups_->setEnabled(!readOnly);
     buttons_->button(QDialogButtonBox::Cancel)->setVisible(!readOnly);
 }
 
@@ -237,7 +240,7 @@ void OptionsDialog::loadDefaultGroups() {
 }
 
 void OptionsDialog::showError(const std::string& error) {
-    QMessageBox::critical(this, windowTitle(), fromUtf8(error));
+    QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle), fromUtf8(error));
 }
 
 void OptionsDialog::LoadFormState(const IniFile& ini) {

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QDialogButtonBox;
+class QPushButton;
 class QListWidget;
 class QPlainTextEdit;
 class QSpinBox;
@@ -72,6 +73,8 @@ private:
     QVBoxLayout* framePanel_ = nullptr;
     QSpinBox* threads_ = nullptr;
     QPlainTextEdit* groups_ = nullptr;
+    QPushButton* saveGroups_ = nullptr;
+    QPushButton* loadGroups_ = nullptr;
     QCheckBox* openFileOnRun_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     WhoisServersPage* serversPage_ = nullptr;

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "shell/product_info.h"
+
 namespace korv {
 namespace {
 
@@ -43,7 +45,7 @@ GenerationProgressDialog::GenerationProgressDialog(QWidget* parent, const QStrin
     : QDialog(parent), label_(new QLabel(label, this)), bar_(new QProgressBar(this)),
       cancelButton_(new QPushButton(tr("Cancel"), this)), expected_(expected) {
     setObjectName(QString::fromLatin1(kObjectName));
-    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     setModal(true);
     bar_->setRange(0, expected_ > 0 ? kBarSteps : 0);
     bar_->setTextVisible(expected_ > 0);
@@ -117,7 +119,7 @@ bool RunGeneration(QWidget* parent, const QString& label, std::uint64_t expected
         const QString reason = failure == Failure::memory
                                    ? GenerationProgressDialog::tr("Not enough memory.")
                                    : QString::fromStdString(failureText);
-        QMessageBox::critical(parent, QApplication::applicationDisplayName(),
+        QMessageBox::critical(parent, QString::fromLatin1(kApplicationTitle),
                               GenerationProgressDialog::tr("The generation failed: %1").arg(reason));
         return false;
     }

@@ -1,6 +1,7 @@
 #include "generators/generator_launch.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "generators/name_generator_dialog.h"
 #include "namegen/mask_generator.h"
 #include "namegen/name_generator.h"
+#include "shell/product_info.h"
 
 namespace korv {
 namespace {
@@ -74,6 +76,13 @@ std::optional<TDomainArray> RunNameGenerator(QWidget* parent, const std::string&
                           GenerateNames(input.toParams(), names, control);
                       });
     if (!completed) return std::nullopt;
+    if (names.empty())
+        QMessageBox::information(
+            parent, QString::fromLatin1(kApplicationTitle),
+            QCoreApplication::translate("GeneratorLaunch",
+                                        "No names were made, so nothing was added: every "
+                                        "combination is empty, longer than the longest name "
+                                        "allowed, or starts or ends with a hyphen."));
     return names;
 }
 

@@ -21,6 +21,7 @@
 #include "generators/generation_runner.h"
 #include "namegen/name_generator.h"
 #include "shell/dialog_folder.h"
+#include "shell/product_info.h"
 
 namespace korv {
 namespace {
@@ -238,7 +239,7 @@ void KeywordsFrame::openTextListFile() {
     RememberDialogFolder(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(),
+        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               tr("Cannot open \"%1\": %2").arg(path, file.errorString()));
         return;
     }

@@ -20,10 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "namegen/mask_generator.h"
+#include "shell/product_info.h"
 
 namespace korv {
 namespace {
@@ -32,30 +34,46 @@ constexpr int kKeyColumn = 0;
 constexpr int kCharactersColumn = 1;
 constexpr std::size_t kExampleCount = 10;
 
-// Key cells take one byte at most, and no key twice; a refused edit leaves the cell as it was.
+// Key cells take one byte at most, and no key twice; a refused edit leaves the cell as it was
+// and is reported with the text that was refused.
 class KeyCellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    enum class Refusal { tooLong, taken };
+    using Refused = std::function<void(Refusal, const QString& key)>;
+
+    KeyCellDelegate(QObject* parent, Refused refused)
+        : QStyledItemDelegate(parent), refused_(std::move(refused)) {}
 
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
         if (index.column() == kKeyColumn) {
             const auto* line = qobject_cast<QLineEdit*>(editor);
-            if (line && !IsAcceptedKey(*model, index, line->text())) return;
+            if (line) {
+                const QString key = line->text();
+                if (!IsAcceptableMaskKey(key.toStdString())) {
+                    refused_(Refusal::tooLong, key);
+                    return;
+                }
+                if (IsTakenKey(*model, index, key)) {
+                    refused_(Refusal::taken, key);
+                    return;
+                }
+            }
         }
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
-    static bool IsAcceptedKey(const QAbstractItemModel& model, const QModelIndex& index,
-                              const QString& key) {
-        if (!IsAcceptableMaskKey(key.toStdString())) return false;
-        if (key.isEmpty()) return true;
+    static bool IsTakenKey(const QAbstractItemModel& model, const QModelIndex& index,
+                           const QString& key) {
+        if (key.isEmpty()) return false;
         for (int row = 0; row < model.rowCount(); ++row)
             if (row != index.row() && model.index(row, kKeyColumn).data().toString() == key)
-                return false;
-        return true;
+                return true;
+        return false;
     }
+
+    Refused refused_;
 };
 
 QTableWidgetItem* CellItem(const std::string& text) {
@@ -80,10 +98,18 @@ MaskDialog::MaskDialog(QWidget* parent, MaskSession& session, std::string keysPa
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->setVisible(false);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setItemDelegate(new KeyCellDelegate(grid_));
+    grid_->setItemDelegate(
+        new KeyCellDelegate(grid_, [this](KeyCellDelegate::Refusal refusal, const QString& key) {
+            keysNote_->setText(refusal == KeyCellDelegate::Refusal::tooLong
+                                   ? tr("\"%1\" was not taken: a key is one character of one "
+                                        "byte (a Latin letter, a digit or a sign).")
+                                         .arg(key)
+                                   : tr("\"%1\" was not taken: another record has that key.")
+                                         .arg(key));
+        }));
 
     pages_->addTab(buildPatternPage(), tr("Mask pattern"));
-    pages_->addTab(grid_, tr("Keys list"));
+    pages_->addTab(buildKeysPage(), tr("Keys list"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
@@ -101,6 +127,7 @@ MaskDialog::MaskDialog(QWidget* parent, MaskSession& session, std::string keysPa
     buildKeysMenu();
     connect(pattern_, &QLineEdit::textChanged, this, &MaskDialog::updateCombinations);
     connect(grid_, &QTableWidget::itemChanged, this, [this] {
+        keysNote_->clear();
         keys_ = keyTable();
         updateCombinations();
     });
@@ -131,6 +158,17 @@ QWidget* MaskDialog::buildPatternPage() {
     return page;
 }
 
+QWidget* MaskDialog::buildKeysPage() {
+    auto* page = new QWidget(this);
+    keysNote_ = new QLabel(page);
+    keysNote_->setWordWrap(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(keysNote_);
+    return page;
+}
+
 QWidget* MaskDialog::buildToolBar() {
     auto* toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -158,7 +196,7 @@ void MaskDialog::loadKeys() {
     if (!keysPath_.empty()) {
         std::string error;
         if (LoadMaskKeys(keysPath_, session_.keys, error) == MaskKeysLoad::failed)
-            QMessageBox::critical(this, QApplication::applicationDisplayName(),
+            QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                                   tr("Cannot read the key table: %1")
                                       .arg(QString::fromStdString(error)));
     }
@@ -211,14 +249,19 @@ void MaskDialog::addKeyRow() {
     grid_->insertRow(row);
     grid_->setItem(row, kKeyColumn, new QTableWidgetItem);
     grid_->setItem(row, kCharactersColumn, new QTableWidgetItem);
-    grid_->setCurrentCell(row, kKeyColumn);
+    // The user types the new key at once, without looking for the row first.
+    QTableWidgetItem* key = grid_->item(row, kKeyColumn);
+    grid_->setCurrentItem(key);
+    grid_->scrollToItem(key);
+    grid_->setFocus();
+    grid_->editItem(key);
 }
 
 void MaskDialog::deleteKeyRow() {
     pages_->setCurrentIndex(1);
     const int row = grid_->currentRow();
     if (row < 0) return;
-    if (QMessageBox::question(this, QApplication::applicationDisplayName(),
+    if (QMessageBox::question(this, QString::fromLatin1(kApplicationTitle),
                               tr("Are you shure you want to delete key?"),
                               QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
@@ -247,7 +290,7 @@ void MaskDialog::done(int result) {
     session_.keys = keyTable();
     std::string error;
     if (!keysPath_.empty() && !SaveMaskKeys(keysPath_, session_.keys, error))
-        QMessageBox::critical(this, QApplication::applicationDisplayName(),
+        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               tr("Cannot write the key table: %1")
                                   .arg(QString::fromStdString(error)));
     QDialog::done(result);

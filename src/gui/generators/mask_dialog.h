@@ -10,6 +10,7 @@
 
 #include "namegen/mask_keys.h"
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -43,6 +44,8 @@ public:
     QTabWidget* pages() const { return pages_; }
     QMenu* keysMenu() const { return keysMenu_; }
     QToolButton* keysMenuButton() const { return keysMenuButton_; }
+    // Says why the last key typed was refused; empty after a key is taken.
+    QLabel* keysNote() const { return keysNote_; }
 
 public slots:
     void addKeyRow();
@@ -57,6 +60,7 @@ private:
     void insertKey(const QString& key);
     void updateCombinations();
     QWidget* buildPatternPage();
+    QWidget* buildKeysPage();
     QWidget* buildToolBar();
 
     MaskSession& session_;
@@ -69,6 +73,7 @@ private:
     QTableWidget* grid_;
     QMenu* keysMenu_;
     QToolButton* keysMenuButton_ = nullptr;
+    QLabel* keysNote_ = nullptr;
 };
 
 } // namespace korv

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "generators/zones_frame.h"
+#include "shell/product_info.h"
 
 namespace korv {
 
@@ -143,7 +144,7 @@ void NameGeneratorDialog::updateNamesCount() {
 
 void NameGeneratorDialog::accept() {
     if (namesCount_ > kMaxGeneratedNames) {
-        QMessageBox::warning(this, QApplication::applicationDisplayName(),
+        QMessageBox::warning(this, QString::fromLatin1(kApplicationTitle),
                              tr("Too many names: at most %1 can be generated at once. Shorten "
                                 "the lists or choose fewer zones.")
                                  .arg(kMaxGeneratedNames));

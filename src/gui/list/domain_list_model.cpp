@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text_utils.h"
 #include "list/state_images.h"
 #include "model/domain_items.h"
 
@@ -14,6 +15,11 @@ constexpr size_t kMaxRemovedRuns = 32;
 
 QString qText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Names and replies come from outside; their direction controls are shown, not obeyed.
+QString shownText(const std::string& text) {
+    return qText(VisibleBidiControls(text));
 }
 
 // Consecutive values of a sorted vector as [first, last] pairs.
@@ -87,8 +93,8 @@ QVariant DomainListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         // Column 0 always names the domain, whatever field it is set to show.
-        if (index.column() == 0) return qText(list_.FullName(row));
-        return qText(list_.DisplayText(row, table[size_t(index.column())].FieldIndex));
+        if (index.column() == 0) return shownText(list_.FullName(row));
+        return shownText(list_.DisplayText(row, table[size_t(index.column())].FieldIndex));
     case Qt::DecorationRole:
         if (index.column() != 0) return {};
         return StateIcon(StateImageOf(list_.GetInt(row, list_.SourceStateField(0))));

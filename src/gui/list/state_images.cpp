@@ -3,6 +3,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QImage>
 #include <QPixmap>
 
 #include <array>
@@ -21,13 +22,26 @@ public:
     explicit VectorIconEngine(Drawing drawing) : drawing_(std::move(drawing)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
-        if (mode == QIcon::Disabled) painter->setOpacity(0.4);
-        drawing_(*painter);
-        painter->restore();
+        if (mode == QIcon::Disabled) {
+            // Grey and faint: a disabled command must not look like one that can be used.
+            const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            QImage image(rect.size() * scale, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            {
+                QPainter onImage(&image);
+                draw(onImage, QRect(QPoint(0, 0), rect.size() * scale));
+            }
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const int grey = 128 + qGray(line[x]) / 3;
+                    line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+                }
+            }
+            painter->drawImage(rect, image);
+            return;
+        }
+        draw(*painter, rect);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -47,6 +61,15 @@ public:
     QIconEngine* clone() const override { return new VectorIconEngine(drawing_); }
 
 private:
+    void draw(QPainter& painter, const QRect& rect) const {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(rect.topLeft());
+        painter.scale(rect.width() / 16.0, rect.height() / 16.0);
+        drawing_(painter);
+        painter.restore();
+    }
+
     Drawing drawing_;
 };
 
@@ -129,6 +152,44 @@ void drawProgram(QPainter& p) {
     p.drawEllipse(QRectF(6.2, 6.2, 6.6, 6.6));
 }
 
+// A new list: a white page with a green plus.
+void drawNewList(QPainter& p) {
+    p.setPen(QPen(QColor(40, 70, 120), 0.9));
+    p.setBrush(Qt::white);
+    QPainterPath page;
+    page.moveTo(2.5, 0.8);
+    page.lineTo(9.5, 0.8);
+    page.lineTo(12.5, 3.8);
+    page.lineTo(12.5, 15.2);
+    page.lineTo(2.5, 15.2);
+    page.closeSubpath();
+    p.drawPath(page);
+    p.setPen(QPen(QColor(120, 140, 170), 1.0, Qt::SolidLine, Qt::RoundCap));
+    for (qreal y : {5.0, 7.5})
+        p.drawLine(QPointF(4.5, y), QPointF(9.5, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(46, 160, 67));
+    p.drawEllipse(QRectF(7.6, 7.6, 8.2, 8.2));
+    p.setPen(whitePen(1.8));
+    p.drawLine(QPointF(11.7, 9.6), QPointF(11.7, 13.8));
+    p.drawLine(QPointF(9.6, 11.7), QPointF(13.8, 11.7));
+}
+
+// Pause: two blue bars.
+void drawPause(QPainter& p) {
+    p.setPen(QPen(QColor(20, 80, 170), 0.9));
+    p.setBrush(QColor(40, 120, 220));
+    p.drawRoundedRect(QRectF(3.0, 2.0, 3.8, 12.0), 1.0, 1.0);
+    p.drawRoundedRect(QRectF(9.2, 2.0, 3.8, 12.0), 1.0, 1.0);
+}
+
+// Stop: a red square.
+void drawStop(QPainter& p) {
+    p.setPen(QPen(QColor(150, 20, 30), 0.9));
+    p.setBrush(QColor(207, 34, 46));
+    p.drawRoundedRect(QRectF(2.5, 2.5, 11.0, 11.0), 1.8, 1.8);
+}
+
 QIcon vectorIcon(Drawing drawing) {
     return QIcon(new VectorIconEngine(std::move(drawing)));
 }
@@ -163,6 +224,21 @@ QIcon StateIcon(StateImage image) {
 
 QIcon ProgramIcon() {
     static const QIcon icon = vectorIcon(drawProgram);
+    return icon;
+}
+
+QIcon NewListIcon() {
+    static const QIcon icon = vectorIcon(drawNewList);
+    return icon;
+}
+
+QIcon PauseIcon() {
+    static const QIcon icon = vectorIcon(drawPause);
+    return icon;
+}
+
+QIcon StopIcon() {
+    static const QIcon icon = vectorIcon(drawStop);
     return icon;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The five state images of the list (and of the "Select domains by state" menus) and
-// the program icon, drawn as vectors so they stay sharp at 16 px and on high-DPI
-// screens.
+// The five state images of the list (and of the "Select domains by state" menus), the
+// program icon and a few command images, drawn as vectors so they stay sharp at 16 px and
+// on high-DPI screens.
 
 #include <QIcon>
 
@@ -15,5 +15,11 @@ StateImage StateImageOf(int state);
 
 QIcon StateIcon(StateImage image);
 QIcon ProgramIcon();
+
+// Command images for which the desktop's theme may have none and the style's own look
+// disabled (a grey page) or hardly change when disabled. Disabled, every image here is grey.
+QIcon NewListIcon();
+QIcon PauseIcon();
+QIcon StopIcon();
 
 } // namespace korv

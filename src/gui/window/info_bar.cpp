@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "base/text_utils.h"
 #include "net/http_get.h"
 #include "settings/ini_file.h"
 #include "shell/product_info.h"
@@ -27,8 +29,9 @@ QString qText(const std::string& text) {
 } // namespace
 
 std::string InfoFileUrl(const IniFile& ini, const std::string& language) {
-    const std::string host = ini.readString("InfoServer", "Host", kDefaultInfoHost);
-    return "http://" + host + "/infodir/sttsbr." + language + ".txt";
+    std::string base = ini.readString("InfoServer", "Host", kDefaultInfoHost);
+    if (!IsWebAddress(base)) base = "https://" + base;
+    return base + "/infodir/sttsbr." + language + ".txt";
 }
 
 InfoBar::InfoBar(QWidget* parent) : QWidget(parent) {
@@ -37,6 +40,7 @@ InfoBar::InfoBar(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     for (int i = 0; i < kPanelCount; ++i) {
         auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
         label->setFixedWidth(kPanelWidths[size_t(i)]);
         label->setCursor(Qt::PointingHandCursor);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -73,13 +77,20 @@ void InfoBar::Fill(const std::vector<std::string>& lines) {
         if (lines.size() < 3 * i + 3) continue;
         panels_[i]->setText(qText(lines[3 * i]));
         infoHints_[i] = qText(lines[3 * i + 1]);
-        infoUrls_[i] = qText(lines[3 * i + 2]);
+        // A link that is not a web page's would start a file, a program or a mail client.
+        infoUrls_[i] = IsWebAddress(lines[3 * i + 2]) ? qText(lines[3 * i + 2]) : QString();
     }
     emit filled();
 }
 
 QString InfoBar::PanelText(int panel) const {
     return panels_[size_t(panel)]->text();
+}
+
+QString InfoBar::PanelTip(int panel) const {
+    // A tool tip renders what looks like markup; the hint is shown as the letters it holds.
+    const QString& hint = infoHints_[size_t(panel)];
+    return hint.isEmpty() ? QString() : Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal);
 }
 
 int InfoBar::PanelAt(int x) const {
@@ -112,7 +123,7 @@ bool InfoBar::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int panel = PanelAt(help->pos().x());
-        const QString hint = panel < 0 ? QString() : infoHints_[size_t(panel)];
+        const QString hint = panel < 0 ? QString() : PanelTip(panel);
         if (hint.isEmpty())
             QToolTip::hideText();
         else

@@ -16,8 +16,9 @@ namespace korv {
 
 class IniFile;
 
-// "http://" + host + "/infodir/sttsbr." + language + ".txt"; the host comes from
-// section "InfoServer", key "Host" (host or host:port) of the settings.
+// "https://" + host + "/infodir/sttsbr." + language + ".txt"; the host comes from
+// section "InfoServer", key "Host" (host or host:port) of the settings. A value that
+// names its scheme ("http://127.0.0.1:8080") is used as the address's start instead.
 std::string InfoFileUrl(const IniFile& ini, const std::string& language);
 
 class InfoBar : public QWidget {
@@ -31,9 +32,12 @@ public:
     // failed fetch leaves them as they are.
     void Fetch(const std::string& url);
     // Panel i gets line 3i (text), 3i+1 (hint) and 3i+2 (link) when all three exist.
+    // Texts and hints are plain text; a link other than http(s) is dropped.
     void Fill(const std::vector<std::string>& lines);
 
     QString PanelText(int panel) const;
+    // The tool tip shown over the panel: its hint, escaped so that no markup renders.
+    QString PanelTip(int panel) const;
     const std::array<QString, kPanelCount>& InfoHints() const { return infoHints_; }
     const std::array<QString, kPanelCount>& InfoUrls() const { return infoUrls_; }
     // The panel under x (in this widget's coordinates): widths added up from the left.

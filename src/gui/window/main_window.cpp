@@ -27,6 +27,7 @@
 #include "app/sources.h"
 #include "base/file_names.h"
 #include "base/text_file.h"
+#include "base/text_utils.h"
 #include "engine/document_sources.h"
 #include "engine/scan_control.h"
 #include "engine/scan_manager.h"
@@ -84,6 +85,7 @@ TFrmMain::TFrmMain(StartupOptions options, QWidget* parent)
     createToolBar();
     createStatusBars();
     createTray();
+    assignMenuMnemonics();
     IdlTmr = new QTimer(this);
     IdlTmr->setInterval(ScanControl::kTickMs);
     connect(IdlTmr, &QTimer::timeout, this, &TFrmMain::onPassTimer);
@@ -159,6 +161,8 @@ void TFrmMain::createViews() {
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model_, signal, fitTimer_, qOverload<>(&QTimer::start));
     connect(model_, &QAbstractItemModel::modelReset, fitTimer_, qOverload<>(&QTimer::start));
+    connect(model_, &QAbstractItemModel::headerDataChanged, this,
+            &TFrmMain::widenColumnsToCaptions);
 
     viewStack_ = new QStackedWidget(this);
     viewStack_->addWidget(LstVwReport);
@@ -205,6 +209,8 @@ void TFrmMain::ResetDocument() {
     list_->SetGroupNames(groupNames_);
     LoadColumnSettings(openSettings(), list_->ColumnTable());
     list_->Clear();
+    // A new or opened document fits its columns to its names when they come in.
+    listWasEmpty_ = true;
     SetCurrentFileName({});
     buildColumns();
     documentChanged_ = false;
@@ -562,6 +568,8 @@ int TFrmMain::ask(const QString& text, QMessageBox::StandardButtons buttons,
 }
 
 void TFrmMain::openUrl(const QString& url) {
+    // Only web pages: the desktop would run a file or a mail client as readily.
+    if (!IsWebAddress(url.toStdString())) return;
     QDesktopServices::openUrl(QUrl(url));
 }
 

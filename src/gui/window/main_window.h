@@ -106,10 +106,13 @@ public:
     void GotoSource(int source);
     void ResetBanList();
     void BuildStateMenus();
+    // The group menus list the first kGroupMenuEntries groups; a note counts the others.
+    static constexpr size_t kGroupMenuEntries = 300;
     void BuildGroupMenus();
     void BuildGotoMenus();
     QMenu* StateMenu() const { return miEditSelectByState; }
     QMenu* GroupMenu() const { return miEditGroup; }
+    QMenu* PopupGroupMenu() const { return mipppDmnGroup; }
     QMenu* GotoMenu() const { return miToolsGoto; }
 
     // --- Window ---
@@ -207,8 +210,10 @@ private:
     void createScanManager();
     void createViews();
     void fitViewsToNames();
+    void widenColumnsToCaptions();
     void createActions();
     void createMenus();
+    void assignMenuMnemonics();
     void createToolBar();
     void createStatusBars();
     void createTray();
@@ -320,6 +325,7 @@ private:
     QMenu* mipppSelecteByState = nullptr;
     QMenu* miEditGroup = nullptr;
     QMenu* mipppDmnGroup = nullptr;
+    QObject* groupEntries_ = nullptr; // owns the entries both group menus show
     QMenu* miToolsGoto = nullptr;
     QMenu* pppGoto = nullptr;
     QMenu* miCopyOptions = nullptr;

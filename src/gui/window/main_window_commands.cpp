@@ -19,6 +19,7 @@
 #include "app/column_settings.h"
 #include "app/group_file.h"
 #include "app/options.h"
+#include "base/text_utils.h"
 #include "dialogs/columns_dialog.h"
 #include "dialogs/domain_card.h"
 #include "dialogs/export_options_dialog.h"
@@ -226,7 +227,10 @@ void TFrmMain::GotoSource(int source) {
     const std::vector<int> rows = selectedViewRows();
     if (rows.empty() || source >= manager_->SourceCount()) return;
     QString url = fromStd(manager_->Source(source).GetWebLookupUrl());
-    url.replace(QStringLiteral("%DN%"), fromStd(list_->FullNameAce(model_->ListRow(rows.front()))));
+    // The name is a value inside the address: "&", "#" or "?" in it must not become syntax.
+    const QByteArray name =
+        QUrl::toPercentEncoding(fromStd(list_->FullNameAce(model_->ListRow(rows.front()))));
+    url.replace(QStringLiteral("%DN%"), QString::fromLatin1(name));
     openUrl(url);
 }
 
@@ -247,13 +251,47 @@ void TFrmMain::BuildStateMenus() {
     }
 }
 
+namespace {
+
+// A menu entry's text for a name from a document: "&" stays a letter, direction controls
+// are shown, and a long name is cut so that one entry cannot fill the screen.
+QString groupEntryText(const std::string& name) {
+    constexpr qsizetype kLongest = 80;
+    QString text = QString::fromStdString(VisibleBidiControls(name));
+    if (text.size() > kLongest) text = text.left(kLongest - 1) + QChar(0x2026);
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace
+
 void TFrmMain::BuildGroupMenus() {
-    for (QMenu* menu : {miEditGroup, mipppDmnGroup}) {
-        menu->clear();
-        for (size_t group = 0; group < groupNames_.size(); ++group)
-            menu->addAction(fromStd(groupNames_[group]), this,
-                            [this, group] { SetGroupOfSelection(int(group)); });
+    miEditGroup->clear();
+    mipppDmnGroup->clear();
+    // Deleting the last build's entries takes them out of both menus.
+    delete groupEntries_;
+    groupEntries_ = new QObject(this);
+    // A document may hold a million groups; a menu that long is built for seconds and
+    // cannot be used. The rest are chosen in the domain card.
+    const size_t shown = std::min(groupNames_.size(), kGroupMenuEntries);
+    QList<QAction*> entries;
+    entries.reserve(qsizetype(shown) + 2);
+    for (size_t group = 0; group < shown; ++group) {
+        auto* entry = new QAction(groupEntryText(groupNames_[group]), groupEntries_);
+        connect(entry, &QAction::triggered, this, [this, group] { SetGroupOfSelection(int(group)); });
+        entries << entry;
     }
+    if (shown < groupNames_.size()) {
+        auto* separator = new QAction(groupEntries_);
+        separator->setSeparator(true);
+        auto* more = new QAction(tr("%1 more groups: choose them in the domain card")
+                                     .arg(groupNames_.size() - shown),
+                                 groupEntries_);
+        more->setEnabled(false);
+        entries << separator << more;
+    }
+    // Both menus show the same entries.
+    miEditGroup->addActions(entries);
+    mipppDmnGroup->addActions(entries);
 }
 
 void TFrmMain::BuildGotoMenus() {
@@ -295,7 +333,15 @@ void TFrmMain::exportWithDialog() {
             captions << fromStd(ShownCaption(column));
         exportDialog_ = new ExportOptionsDialog(captions, this);
     }
-    if (!exportDialog_->EditSaveDomainListOptions(options)) return;
+    const std::vector<int> selected = SelectedRows();
+    if (!exportDialog_->EditSaveDomainListOptions(options, !selected.empty())) return;
+    if ((options.OnlySelected ? selected.size() : size_t(model_->rowCount())) == 0) {
+        QMessageBox::information(this, QString::fromLatin1(kApplicationTitle),
+                                 tr("There are no domains to export; no file was written."));
+        if (!WriteSaveDomainListOptions(startup_.settingsPath, options, error))
+            showError(fromStd(error));
+        return;
+    }
 
     const QString textFilter = tr("Plain text files (*.txt)");
     const QString csvFilter = tr("Delimited text files (*.csv)");
@@ -311,7 +357,6 @@ void TFrmMain::exportWithDialog() {
         std::vector<int> rows;
         for (int view = 0; view < model_->rowCount(); ++view)
             rows.push_back(model_->ListRow(view));
-        const std::vector<int> selected = SelectedRows();
         const auto isSelected = [&selected](int row) {
             return std::binary_search(selected.begin(), selected.end(), row);
         };

@@ -28,6 +28,7 @@
 #include "list/state_images.h"
 #include "model/domain_items.h"
 #include "namegen/mask_keys.h"
+#include "shell/mnemonics.h"
 #include "shell/product_info.h"
 #include "window/main_window.h"
 #include "shell/dialog_folder.h"
@@ -59,7 +60,7 @@ QIcon TFrmMain::themedIcon(const char* name, int fallback) {
 
 void TFrmMain::createActions() {
     ActnFileNew = newAction(tr("New domains list"), tr("Clear domains list and create new"),
-                            themedIcon("document-new", QStyle::SP_FileIcon));
+                            QIcon::fromTheme(QStringLiteral("document-new"), NewListIcon()));
     connect(ActnFileNew, &QAction::triggered, this, &TFrmMain::newDocument);
     ActnFlOpen = newAction(tr("Open..."), tr("Open file .krv"),
                            themedIcon("document-open", QStyle::SP_DialogOpenButton));
@@ -112,11 +113,13 @@ void TFrmMain::createActions() {
     ActnDmnRequestAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
     connect(ActnDmnRequestAll, &QAction::triggered, this, [this] { StartScan(false, false); });
     ActnDmnPaused = newAction(tr("Pause scanning"), tr("To pause the scanning"),
-                              themedIcon("media-playback-pause", QStyle::SP_MediaPause));
+                              QIcon::fromTheme(QStringLiteral("media-playback-pause"), PauseIcon()));
     ActnDmnPaused->setCheckable(true);
+    // In a menu an image takes the place of the check mark and hides the state.
+    ActnDmnPaused->setIconVisibleInMenu(false);
     connect(ActnDmnPaused, &QAction::triggered, this, [this] { SetPaused(!Control().Paused()); });
     ActnDmnStop = newAction(tr("Stop scanning"), tr("To stop the scanning"),
-                            themedIcon("media-playback-stop", QStyle::SP_MediaStop));
+                            QIcon::fromTheme(QStringLiteral("media-playback-stop"), StopIcon()));
     connect(ActnDmnStop, &QAction::triggered, this, &TFrmMain::StopScan);
 
     ActnVwDomainList = newAction(tr("Simple list"), tr("Simple domains list"),
@@ -126,6 +129,7 @@ void TFrmMain::createActions() {
     viewStyleGroup_ = new QActionGroup(this);
     for (QAction* action : {ActnVwDomainList, ActnVwDomainReport}) {
         action->setCheckable(true);
+        action->setIconVisibleInMenu(false);
         viewStyleGroup_->addAction(action);
     }
     ActnVwDomainReport->setChecked(true);
@@ -241,6 +245,17 @@ void TFrmMain::createMenus() {
     PppMnDmnLst->addAction(ActnSaveColumnsAsDefault);
 }
 
+// Every entry gets its letter: Alt+F, then a letter, reaches any command in any language.
+// The group, "Go to..." and recent-file menus list names and are left as they are.
+void TFrmMain::assignMenuMnemonics() {
+    QList<QWidget*> menus = {menuBar()};
+    for (QAction* title : menuBar()->actions())
+        if (title->menu()) menus << title->menu();
+    menus << miEditSelectByState << mipppSelecteByState << miCopyOptions << PppMnDmnLst
+          << PppMnTray;
+    AssignMnemonics(menus);
+}
+
 void TFrmMain::createToolBar() {
     QToolBar* bar = addToolBar(tr("Tool bar"));
     bar->setObjectName(QStringLiteral("ToolBar"));
@@ -283,6 +298,17 @@ void TFrmMain::applyColumnWidthsAndVisibility() {
     for (size_t i = 0; i < table.size(); ++i) {
         LstVwReport->setColumnHidden(int(i), !table[i].Visible);
         if (table[i].Width > 0) LstVwReport->header()->resizeSection(int(i), table[i].Width);
+    }
+    widenColumnsToCaptions();
+}
+
+// Stored widths were made for the English captions; a translated caption, or one that
+// carries the sort marker, is often longer, and a cut caption cannot be read.
+void TFrmMain::widenColumnsToCaptions() {
+    QHeaderView* header = LstVwReport->header();
+    for (int column = 0; column < header->count(); ++column) {
+        const int wanted = header->sectionSizeHint(column);
+        if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
     }
 }
 

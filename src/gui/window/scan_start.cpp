@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/scan_control.h"
+#include "shell/product_info.h"
 
 namespace korv {
 namespace {
@@ -43,7 +44,7 @@ void StartScanInSlices(QWidget* parent, ScanControl& control, bool onlySelected,
 
     StartingProgress progress(QCoreApplication::translate("ScanStart", "Starting the scan..."),
                               QString(), 0, kBarSteps, parent);
-    progress.setWindowTitle(QApplication::applicationDisplayName());
+    progress.setWindowTitle(QString::fromLatin1(kApplicationTitle));
     progress.setCancelButton(nullptr);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
