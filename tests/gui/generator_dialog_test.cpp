@@ -210,20 +210,22 @@ void GeneratorDialogTest::okHandsOverTheNamesInOrder() {
 }
 
 void GeneratorDialogTest::okWithOnlyEmptyListsGivesNoNames() {
-    WhenShown<NameGeneratorDialog>([](NameGeneratorDialog* dialog) {
+    auto told = std::make_shared<QString>();
+    WhenShown<NameGeneratorDialog>([told](NameGeneratorDialog* dialog) {
         ChooseZones(dialog, QStringLiteral("com"));
         dialog->okButton()->click();
-        // OK that adds nothing says so.
-        WhenShown<QMessageBox>([](QMessageBox* box) {
-            QCOMPARE(box->windowTitle(), QStringLiteral("Korv"));
-            QVERIFY2(box->text().contains(QStringLiteral("nothing was added")),
-                     qPrintable(box->text()));
+        WhenShown<QMessageBox>([told](QMessageBox* box) {
+            *told = box->windowTitle() + QLatin1Char('|') + box->text();
             box->accept();
         });
     });
     const std::optional<TDomainArray> names = RunNameGenerator(nullptr, std::string());
     QVERIFY(names);
     QVERIFY(names->empty());
+    // OK that adds nothing says so.
+    QVERIFY2(told->startsWith(QStringLiteral("Korv|")) &&
+                 told->contains(QStringLiteral("nothing was added")),
+             qPrintable(*told));
 }
 
 void GeneratorDialogTest::cancelReturnsNothingAndNextCallStartsEmpty() {
