@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> words;
         for (int i = 0; i < 1000000; ++i)
             words.push_back(std::to_string(100000 + i));
-        frame.setMaskWordsSource([&words](QWidget*) { return std::optional(words); });
+        // Handed over as the mask generator hands over its words: moved, not copied.
+        frame.setMaskWordsSource([&words](QWidget*) { return std::optional(std::move(words)); });
         meter.start();
         total.start();
         frame.generateKeywordsByMask();

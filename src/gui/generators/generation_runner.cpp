@@ -26,10 +26,10 @@ namespace {
 
 // Short runs finish inside this wait and never flash a window; it is well under the time
 // a user notices as a stall.
-constexpr auto kQuietWait = std::chrono::milliseconds(40);
+constexpr auto kQuietWait = std::chrono::milliseconds(30);
 // Work in slices runs this long before the first turn of the event loop; the slice that
 // starts last may run its full length beyond it.
-constexpr qint64 kQuietSlicesMs = 20;
+constexpr qint64 kQuietSlicesMs = 10;
 constexpr int kPollMs = 50;
 // QProgressBar counts in int; the bar shows thousandths of the expected total.
 constexpr int kBarSteps = 1000;
