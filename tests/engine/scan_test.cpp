@@ -375,3 +375,53 @@ TEST_F(ScanTest, TwoScannersInOneProcessKeepTheirOwnHostsAndTimeScales) {
     EXPECT_EQ(one.list().DisplayText(0, server), first.hostPort());
     EXPECT_EQ(two.list().DisplayText(0, server), second.hostPort());
 }
+
+namespace korv::test {
+namespace {
+
+// Installs a table for the scanners made while it lives, and the built-in one after.
+struct InstalledTable {
+    explicit InstalledTable(std::vector<TWhoisServer> records) {
+        InstallWhoisServerTable(std::make_shared<const TWhoisServerTable>(std::move(records)));
+    }
+    ~InstalledTable() { InstallWhoisServerTable(nullptr); }
+};
+
+TEST(ScanLimits, ASpentDailyQuotaHoldsTheCellWhileItsShortLimitWouldAllowMore) {
+    std::vector<TWhoisServer> records(WhoisServers.begin(), WhoisServers.end());
+    TWhoisServer daily;
+    daily.Host = "whois.daily.example";
+    daily.Zones = TZoneSet::of({dzDe});
+    daily.MaxRequests = 50;
+    daily.PeriodMs = 1000;
+    daily.LongLimit = {3, 3600000};
+    daily.Rules.FreeTexts = {"Status: free"};
+    daily.Rules.DateFormats = {1};
+    records.push_back(daily);
+    InstalledTable installed(std::move(records));
+
+    TempDir replies;
+    replies.write("default.de", "Domain: x.de\r\nStatus: free\r\n");
+    FakeWhois server({"--replies", replies.path().string()});
+    ScanRig rig;
+    rig.pointServersAt(server.hostPort(), {10});
+    rig.addNames({"a.de", "b.de", "c.de", "d.de", "e.de"});
+    rig.control().StartScan(false, false);
+    auto freeRows = [&] {
+        int n = 0;
+        for (int row = 0; row < 5; ++row)
+            n += rig.state(row) == dsFree;
+        return n;
+    };
+    ASSERT_TRUE(rig.runUntil([&] { return freeRows() == 3; }));
+    // Well past the short period: the quota still holds the last two names back.
+    rig.runUntil([] { return false; }, std::chrono::milliseconds(1500));
+    EXPECT_EQ(freeRows(), 3);
+    EXPECT_EQ(server.queries().size(), 3u);
+    rig.control().StopScan();
+    rig.runUntil([&] { return rig.whois().RunningCount() == 0; });
+    EXPECT_EQ(rig.whois().SavedRequests(10, 0).size(), 3u) << "the cell keeps the day's requests";
+}
+
+} // namespace
+} // namespace korv::test
