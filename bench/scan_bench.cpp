@@ -11,8 +11,16 @@
 //
 // IdleUnderTheLimits: a million rows, a thousand of them queued behind a request
 // limit: what a pass tick and a sweep cost while the scan waits.
+//
+// TwentyRecordsAtTheirLimits: 2,000 names over twenty records of the shipped server
+// table, each record served by its own fakewhois that enforces its limit (scaled).
+// Reports the scan's time against the slowest record's floor (the least time its
+// names need under its limit; the ratio should stay within 1.1) and the queries any
+// server saw over its limit (must be 0).
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <sys/resource.h>
 
@@ -23,6 +31,7 @@
 #include "support/scan_fixture.h"
 #include "support/temp_dir.h"
 #include "whois/whois_scanner.h"
+#include "whois/whois_server_file.h"
 #include "whois/whois_servers.h"
 
 using namespace korv;
@@ -241,3 +250,90 @@ BENCHMARK(IdleUnderTheLimits)->Arg(1000000)->Iterations(1)->Unit(benchmark::kSec
 } // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+constexpr double kRecordTimeScale = 0.02; // 20 per minute becomes 20 per 1.2 s
+
+// The least time `names` requests need under the record's limits: every full window
+// but the first is waited out.
+double floorSeconds(const TWhoisServer& r, int names) {
+    const double period = std::ceil(r.PeriodMs * kRecordTimeScale) / 1000.0;
+    double floor = double((names - 1) / r.MaxRequests) * period;
+    if (r.LongLimit.MaxRequests > 0) {
+        const double longPeriod = std::ceil(double(r.LongLimit.PeriodMs) * kRecordTimeScale) / 1000.0;
+        floor = std::max(floor, double((names - 1) / int(r.LongLimit.MaxRequests)) * longPeriod);
+    }
+    return floor;
+}
+
+} // namespace
+
+void TwentyRecordsAtTheirLimits(benchmark::State& state) {
+    std::vector<WhoisServerFileError> errors;
+    const auto table = LoadWhoisServerTable(KORV_WHOIS_SERVER_DATA, "", errors);
+    InstallWhoisServerTable(table);
+    // Records of one zone each with a free text, the first twenty from data.
+    TempDir replies;
+    std::vector<int> records;
+    std::vector<std::string> zones;
+    for (int i = kWhoisServerCount; i < table->Count() && records.size() < 20; ++i) {
+        const TWhoisServer& r = *table->Record(i);
+        if (r.Host.empty() || r.Rules.FreeTexts.empty() || r.Rules.ListedClientsOnly) continue;
+        const TDomainZone zone = ZoneSetToArray(r.Zones).front();
+        const std::string_view name = ZoneName(zone);
+        // The loopback server looks names up in ACE form: plain zones keep this simple.
+        if (table->FirstServerForZone(zone) != i ||
+            std::any_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; }))
+            continue;
+        records.push_back(i);
+        zones.emplace_back(ZoneName(zone));
+        replies.write("default." + zones.back(), r.Rules.FreeTexts.front() + "\r\n");
+    }
+    const int perRecord = int(state.range(0)) / int(records.size());
+    std::vector<std::unique_ptr<FakeWhois>> servers;
+    double slowestFloor = 0;
+    for (int i : records) {
+        const TWhoisServer& r = *table->Record(i);
+        const int period = int(std::ceil(r.PeriodMs * kRecordTimeScale));
+        servers.push_back(std::make_unique<FakeWhois>(std::vector<std::string>{
+            "--replies", replies.path().string(), "--limit", std::to_string(r.MaxRequests),
+            "--period", std::to_string(std::max(1, period - 2)), "--limit-text", "limited"}));
+        slowestFloor = std::max(slowestFloor, floorSeconds(r, perRecord));
+    }
+    std::vector<std::string> names;
+    for (int n = 0; n < perRecord; ++n)
+        for (const std::string& zone : zones)
+            names.push_back("bench" + std::to_string(n) + "." + zone);
+
+    double seconds = 0;
+    for (auto _ : state) {
+        ScanRig rig;
+        rig.whois().SetRateLimitTimeScale(kRecordTimeScale);
+        for (size_t k = 0; k < records.size(); ++k)
+            rig.pointServersAt(servers[k]->hostPort(), {records[k]});
+        rig.addNames(names);
+        const auto start = std::chrono::steady_clock::now();
+        rig.control().StartScan(false, false);
+        rig.runScan(std::chrono::minutes(10));
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    InstallWhoisServerTable(nullptr);
+    size_t requests = 0, overLimit = 0;
+    for (const auto& server : servers)
+        for (const auto& query : server->queries()) {
+            ++requests;
+            overLimit += query.action == "limited";
+        }
+    state.counters["records"] = double(records.size());
+    state.counters["requests"] = double(requests);
+    state.counters["scan_s"] = seconds;
+    state.counters["slowest_floor_s"] = slowestFloor;
+    state.counters["of_floor"] = seconds / slowestFloor;
+    state.counters["over_limit"] = double(overLimit);
+}
+BENCHMARK(TwentyRecordsAtTheirLimits)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
