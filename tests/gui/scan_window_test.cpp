@@ -12,6 +12,7 @@
 #include "model/domain_name.h"
 #include "support/fake_whois.h"
 #include "support/scan_fixture.h"
+#include "whois/whois_server_file.h"
 
 using namespace korv;
 using namespace korv::test;
@@ -47,7 +48,37 @@ private slots:
     void scanAllShowsResultsAndOneNotice();
     void stopEndsThePassesWithTheNotice();
     void openingWhileScanningAsksToStopFirst();
+    void zonesOfTheRecordsFromDataAreCheckedAndUnservedOnesSaySo();
 };
+
+void ScanWindowTest::zonesOfTheRecordsFromDataAreCheckedAndUnservedOnesSaySo() {
+    std::vector<WhoisServerFileError> errors;
+    InstallWhoisServerTable(LoadWhoisServerTable(KORV_WHOIS_SERVER_DATA, "", errors));
+    struct BuiltInTableAfterwards {
+        ~BuiltInTableAfterwards() { InstallWhoisServerTable(nullptr); }
+    } restore;
+    QVERIFY(errors.empty());
+    TempDir replies, dir;
+    replies.write("taken.de", "Domain: taken.de\r\nStatus: connect\r\n");
+    replies.write("default.co.uk", "    No match for \"free.co.uk\".\r\n");
+    replies.write("taken.br", "domain:      taken.br\r\nowner:       Jo\xe3o\r\ncreated:     20010317\r\n");
+    FakeWhois server({"--replies", replies.path().string()});
+    {
+        TFrmMain window(pointedAt(dir, server));
+        window.show();
+        window.AddDomains(parsed({"taken.de", "free.co.uk", "taken.br", "example.info"}));
+        QSignalSpy notices(&window, &TFrmMain::scanOverNoticeShown);
+        window.ActnDmnRequestAll->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 30000);
+        QCOMPARE(stateText(window, 0), QStringLiteral("Registered"));
+        QCOMPARE(stateText(window, 1), QStringLiteral("Free"));
+        QCOMPARE(stateText(window, 2), QStringLiteral("Registered"));
+        QCOMPARE(stateText(window, 3), QStringLiteral("No server"));
+        // The registry answers in ISO-8859-1; the list holds the person in UTF-8.
+        const int person = window.Manager().Source(0).FieldColumn(5);
+        QCOMPARE(QString::fromStdString(window.List().GetString(2, person)), QStringLiteral("João"));
+    }
+}
 
 void ScanWindowTest::scanAllShowsResultsAndOneNotice() {
     TempDir replies, dir;
