@@ -163,6 +163,14 @@ Registrar IANA ID: 292
     EXPECT_EQ(r.RegIanaId, 292);
 }
 
+TEST(DataReplyReading, AKeyWithoutItsColonReadsAValueAlignedAfterOne) {
+    const TWhoisServer record = recordFrom(
+        "registered = Registered Date\ncreated = Registered Date\ndate-format = 2\n");
+    const WhoisResult r = analyze(record, "Registered Date             : 2015. 03. 17.\n");
+    EXPECT_EQ(r.State, dsDelegated);
+    EXPECT_EQ(FormatIsoDateTime(r.Created).substr(0, 10), "2015-03-17");
+}
+
 TEST(DataReplyReading, TheBuiltInTenKeepTheirOwnReading) {
     // The same reply read by record 7 (com) and by a data record with com's texts.
     const std::string_view reply = "No match for \"EXAMPLE.COM\".\n";

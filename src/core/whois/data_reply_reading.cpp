@@ -71,7 +71,9 @@ void ValuesAt(const ReplyLines& lines, size_t at, const TReplyKey& key, bool all
     const std::string_view line = lines[at];
     const size_t indent = IndentOf(line);
     const std::string_view body = WithoutListMarker(TrimControlsAndSpaces(line));
-    const std::string_view rest = TrimControlsAndSpaces(body.substr(key.Key.size()));
+    std::string_view rest = TrimControlsAndSpaces(body.substr(key.Key.size()));
+    // A key written without its colon still reads a value aligned after one.
+    if (rest.starts_with(':')) rest = TrimControlsAndSpaces(rest.substr(1));
     if (key.SubKey.empty() && !rest.empty()) return Append(joined, rest);
     // A block is the more indented lines below the key; with a sub-key it may also be a
     // section of lines at the key's own indent, up to the first blank line.
