@@ -107,11 +107,17 @@ int RunAnalyze(const Args& args) {
     if (zone == dzUnknown) return BadInput("unknown zone \"" + *zoneText + "\"");
 
     const auto table = CurrentWhoisServerTable();
-    long long server = table->FirstServerForZone(zone);
+    // Whois replies: the first port-43 record of the zone unless one is named.
+    long long server = -1;
+    for (int i = 0; i < table->Count() && server < 0; ++i)
+        if (table->ZoneFitsServer(zone, i) && table->Record(i)->Protocol == WhoisProtocol::Port43)
+            server = i;
     if (!parser.intValue("--server", 0, table->Count() - 1, server)) return BadInput(parser.error());
     if (server < 0 || !table->Record(int(server)))
         return BadInput("no whois server for zone \"" + std::string(ZoneName(zone)) +
                         "\"; name one with --server N");
+    if (table->Record(int(server))->Protocol != WhoisProtocol::Port43)
+        return BadInput("server " + std::to_string(server) + " is an RDAP service, not a whois one");
 
     TDateTime today = NowLocal();
     if (auto todayText = parser.value("--today")) {

@@ -50,7 +50,7 @@ int RunServers(const Args& args) {
         nlohmann::ordered_json line = {{"index", i},
                                        {"host", JsonText(hosts.Host(i))},
                                        {"hostOverridden", hosts.IsOverridden(i)},
-                                       {"protocol", "whois"},
+                                       {"protocol", r.Protocol == WhoisProtocol::Rdap ? "rdap" : "whois"},
                                        {"zones", zones},
                                        {"limit", limitText(r)},
                                        {"source", JsonText(r.Source)}};

@@ -68,10 +68,16 @@ int RunWhois(const Args& args) {
         return BadInput("unknown zone in \"" + parser.positional()[0] + "\"");
 
     const auto table = CurrentWhoisServerTable();
-    long long server = table->FirstServerForZone(name.Zone);
+    // The raw reply of port 43: RDAP records are left to check.
+    long long server = -1;
+    for (int i = 0; i < table->Count() && server < 0; ++i)
+        if (table->ZoneFitsServer(name.Zone, i) && table->Record(i)->Protocol == WhoisProtocol::Port43)
+            server = i;
     if (!parser.intValue("--server", 0, table->Count() - 1, server)) return BadInput(parser.error());
     if (server < 0)
-        return BadInput("no whois server for zone \"" + std::string(ZoneName(name.Zone)) + "\"");
+        return BadInput("no port-43 whois server for zone \"" + std::string(ZoneName(name.Zone)) + "\"");
+    if (table->Record(int(server))->Protocol != WhoisProtocol::Port43)
+        return BadInput("server " + std::to_string(server) + " is an RDAP service; korv-cli check asks it");
     long long timeout = kDefaultWhoisTimeoutMs;
     if (!parser.intValue("--timeout", 1, 3600000, timeout)) return BadInput(parser.error());
 

@@ -151,13 +151,17 @@ TEST(WhoisServerFile, TheShippedTableLoadsWithoutErrorsAndServesTheZonesOfPort43
     EXPECT_EQ(table->FirstServerForZone(dzMoscow), 9);
     for (TDomainZone zone : {dzNet, dzOrg, dzDe, dzCoUk, dzIo, dzJp, dzBr, dzKg, dzFi})
         EXPECT_GE(table->FirstServerForZone(zone), kWhoisServerCount) << ZoneName(zone);
-    // Zones with no port-43 host stay unserved.
-    EXPECT_EQ(table->FirstServerForZone(dzInfo), -1);
+    // Zones with no port-43 host are served by an RDAP record only.
+    ASSERT_GE(table->FirstServerForZone(dzInfo), kWhoisServerCount);
+    EXPECT_EQ(table->Record(table->FirstServerForZone(dzInfo))->Protocol, WhoisProtocol::Rdap);
     for (int i = kWhoisServerCount; i < table->Count(); ++i) {
         const TWhoisServer& r = *table->Record(i);
         EXPECT_FALSE(r.Host.empty()) << i;
-        EXPECT_FALSE(r.Rules.FreeTexts.empty()) << r.Host;
         EXPECT_FALSE(r.Source.empty()) << r.Host;
+        if (r.Protocol == WhoisProtocol::Rdap)
+            EXPECT_TRUE(IsRdapBaseUrl(r.Host)) << i; // https, but for kg's http-only service
+        else
+            EXPECT_FALSE(r.Rules.FreeTexts.empty()) << r.Host;
     }
 }
 

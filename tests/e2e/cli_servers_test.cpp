@@ -96,7 +96,7 @@ TEST(CliServers, TwentyZonesOfTheRecordsFromDataAreCheckedAndOneRecordIsBannedAl
         dir.write("replies/default." + r.zone, r.free);
         names += "taken." + r.zone + "\nfree." + r.zone + "\n";
     }
-    names += "example.info\n"; // no record serves info
+    names += "example.info\n"; // no port-43 record serves info
     FakeWhois server({"--replies", (dir.path() / "replies").string()});
     // The .it registry's own server answers one query a minute, then says so.
     dir.write("it-replies/taken.it", replies[9].taken);
@@ -106,7 +106,8 @@ TEST(CliServers, TwentyZonesOfTheRecordsFromDataAreCheckedAndOneRecordIsBannedAl
     ASSERT_EQ(replies[9].zone, "it");
     const int itRecord = recordOf(*table, "it");
 
-    std::string ini = "[WhoisServers]\n";
+    // Port 43 only: the RDAP records of zones that have both are left out.
+    std::string ini = "[Whois]\nRdap=1\n[WhoisServers]\n";
     for (int i = 0; i < table->Count(); ++i)
         ini += "Host" + std::to_string(i) + "=" +
                (i == itRecord ? itServer.hostPort() : server.hostPort()) + "\n";

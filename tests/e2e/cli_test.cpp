@@ -133,7 +133,7 @@ TEST(CliWhois, PrintsTheReplyAndSignalsBadInputAndNoResponse) {
 
     EXPECT_EQ(RunKorvCliShell("whois example.unknownzone --settings " + settings).exitCode, 2);
     EXPECT_EQ(RunKorvCliShell("whois example.info --settings " + settings).exitCode, 2)
-        << "no server";
+        << "no port-43 server: info is served over RDAP";
     EXPECT_EQ(RunKorvCliShell("whois example.com --server 1000 --settings " + settings).exitCode,
               2);
     EXPECT_EQ(RunKorvCliShell("whois example.com --timeout abc --settings " + settings).exitCode,
@@ -157,7 +157,7 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     FakeWhois server({"--replies", (dir.path() / "replies").string()});
     const std::string settings = WriteSettingsPointingAt(dir, server);
     const auto list = dir.write("names.txt", "taken.msk.ru,extra,columns\r\nfree.msk.ru\r\n"
-                                             "nothing\r\nexample.info\r\n");
+                                             "nothing\r\nexample.bz\r\n");
 
     const CliRun run = RunKorvCliShell("check " + list.string() + " --settings " + settings);
     ASSERT_EQ(run.exitCode, 0);
@@ -171,7 +171,7 @@ TEST(CliCheck, ScansAListAndSavesTheRequestHistory) {
     EXPECT_EQ(rows[0]["Server"], 9);
     EXPECT_EQ(rows[1]["state"], 0);
     EXPECT_EQ(rows[1]["Created"], nullptr);
-    EXPECT_EQ(rows[2]["state"], -9) << "no server for info";
+    EXPECT_EQ(rows[2]["state"], -9) << "no server for bz";
     EXPECT_EQ(rows[2]["stateText"], "No server");
 
     const CliRun tsv =

@@ -172,12 +172,24 @@ int ShippedServerCount() {
     return LoadWhoisServerTable(KORV_WHOIS_SERVER_DATA, "", errors)->Count();
 }
 
-std::string WriteSettingsPointingAt(const TempDir& dir, const FakeWhois& server) {
-    // Every record korv-cli will run with, so that no test reaches a real registry.
+std::string SettingsPointingAt(const FakeWhois& server, const std::string& rdapBase,
+                               const std::string& caFile) {
+    // Every record korv-cli will run with, so that no test reaches a real registry; RDAP
+    // records without a loopback RDAP server get a port where nothing listens.
+    std::vector<WhoisServerFileError> errors;
+    const auto table = LoadWhoisServerTable(KORV_WHOIS_SERVER_DATA, "", errors);
     std::string ini = "[WhoisServers]\n";
-    for (int i = 0; i < ShippedServerCount(); ++i)
-        ini += "Host" + std::to_string(i) + "=" + server.hostPort() + "\n";
-    return dir.write("korv.ini", ini).string();
+    for (int i = 0; i < table->Count(); ++i) {
+        const bool rdap = table->Record(i)->Protocol == WhoisProtocol::Rdap;
+        ini += "Host" + std::to_string(i) + "=" +
+               (rdap ? (rdapBase.empty() ? "https://127.0.0.1:1/" : rdapBase) : server.hostPort()) + "\n";
+    }
+    if (!caFile.empty()) ini += "[Network]\nCaFile=" + caFile + "\n";
+    return ini;
+}
+
+std::string WriteSettingsPointingAt(const TempDir& dir, const FakeWhois& server) {
+    return dir.write("korv.ini", SettingsPointingAt(server, "", "")).string();
 }
 
 } // namespace korv::test

@@ -65,6 +65,10 @@ private:
 // How many records the program runs with: the built-in ten and the shipped data file's.
 int ShippedServerCount();
 
+// Settings that point every port-43 record at `server` and every RDAP record at
+// `rdapBase` (a loopback RDAP server, trusted through `caFile`).
+std::string SettingsPointingAt(const FakeWhois& server, const std::string& rdapBase,
+                               const std::string& caFile);
 // Writes a settings file into `dir` that points every whois server at `server`;
 // returns its path.
 std::string WriteSettingsPointingAt(const TempDir& dir, const FakeWhois& server);

@@ -189,14 +189,21 @@ const std::vector<FieldSpec>& fieldSpecs() {
         {"protocol", Kind::Text,
          [](std::string_view v, TWhoisServer& r) -> FieldResult {
              int chosen = 0;
-             if (auto e = readChoice(v, {"whois"}, chosen)) return e;
-             r.Protocol = WhoisProtocol::Port43;
+             if (auto e = readChoice(v, {"whois", "rdap"}, chosen)) return e;
+             r.Protocol = chosen == 1 ? WhoisProtocol::Rdap : WhoisProtocol::Port43;
              return std::nullopt;
          }},
+        // A port-43 host, or an RDAP service's base URL (checked against the protocol once
+        // the record is read).
         {"host", Kind::Text,
          [](std::string_view v, TWhoisServer& r) -> FieldResult {
+             if (IsRdapBaseUrl(v)) {
+                 r.Host = v;
+                 return std::nullopt;
+             }
              if (v.empty() || v.find_first_of(" \t/") != std::string_view::npos)
-                 return FieldError{"a host reads like whois.example.net or whois.example.net:43"};
+                 return FieldError{"a host reads like whois.example.net, whois.example.net:43 "
+                                   "or, for RDAP, https://rdap.example.net/"};
              r.Host = v;
              return std::nullopt;
          }},
@@ -403,6 +410,14 @@ private:
                   "a new record needs its host and zones");
             section_.bad = true;
         }
+        const TWhoisServer& r = section_.record;
+        if (!section_.bad && (r.Protocol == WhoisProtocol::Rdap) != IsRdapBaseUrl(r.Host)) {
+            error(section_.line, "host",
+                  r.Protocol == WhoisProtocol::Rdap
+                      ? "an RDAP record's host is its base URL, https://rdap.example.net/"
+                      : "a URL is the host of an RDAP record (protocol = rdap)");
+            section_.bad = true;
+        }
         if (section_.bad) return;
         if (size_t(section_.index) >= records_.size()) records_.resize(size_t(section_.index) + 1);
         if (section_.isNew && section_.record.Rules.DateFormats.empty())
@@ -451,11 +466,41 @@ void ApplyWhoisServerText(std::string_view text, const std::string& fileName,
     FileReader(fileName, records, errors).read(text);
 }
 
+namespace {
+
+// "москва" -> "xn--80adxhks", "co.uk" -> "co.uk".
+std::string AceZoneName(int zone) {
+    std::string ace;
+    std::string_view name = ZoneName(zone);
+    while (!name.empty()) {
+        const size_t dot = name.find('.');
+        if (!ace.empty()) ace += '.';
+        ace += Utf8ToAce(name.substr(0, dot));
+        name = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    }
+    return ace;
+}
+
+} // namespace
+
+void TakeRdapBasesFrom(const RdapBootstrap& bootstrap, std::vector<TWhoisServer>& records) {
+    for (TWhoisServer& record : records) {
+        if (record.Protocol != WhoisProtocol::Rdap) continue;
+        for (TDomainZone zone : ZoneSetToArray(record.Zones)) {
+            const std::string base = bootstrap.BaseFor(AceZoneName(zone));
+            if (base.empty()) continue;
+            record.Host = base;
+            break;
+        }
+    }
+}
+
 std::shared_ptr<const TWhoisServerTable>
 LoadWhoisServerTable(const std::string& dataFile, const std::string& userFile,
-                     std::vector<WhoisServerFileError>& errors) {
+                     std::vector<WhoisServerFileError>& errors, const RdapBootstrap* bootstrap) {
     std::vector<TWhoisServer> records(WhoisServers.begin(), WhoisServers.end());
     applyFile(dataFile, true, records, errors);
+    if (bootstrap) TakeRdapBasesFrom(*bootstrap, records);
     applyFile(userFile, false, records, errors);
     return std::make_shared<const TWhoisServerTable>(std::move(records));
 }
@@ -476,6 +521,12 @@ std::string UserWhoisServerFile(const std::string& settingsPath) {
 
 std::vector<WhoisServerFileError> InstallWhoisServerTableFromFiles(const std::string& settingsPath) {
     std::vector<WhoisServerFileError> errors;
+    RdapBootstrap bootstrap;
+    std::string bootstrapFile, bootstrapError;
+    const bool haveBootstrap = LoadRdapBootstrap(settingsPath, bootstrap, bootstrapFile, bootstrapError);
+    if (!haveBootstrap)
+        errors.push_back({std::string(kRdapBootstrapFileName), 0, {},
+                          bootstrapError + "; RDAP records keep the base URLs of the data file"});
     const std::string dataFile = ProgramWhoisServerFile();
     if (dataFile.empty())
         errors.push_back({std::string(kWhoisServerFileName), 0, {},
@@ -483,7 +534,7 @@ std::vector<WhoisServerFileError> InstallWhoisServerTableFromFiles(const std::st
                           "built-in servers are used"});
     InstallWhoisServerTable(
         LoadWhoisServerTable(dataFile, settingsPath.empty() ? "" : UserWhoisServerFile(settingsPath),
-                             errors));
+                             errors, haveBootstrap ? &bootstrap : nullptr));
     return errors;
 }
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "whois/rdap_bootstrap.h"
 #include "whois/whois_servers.h"
 
 namespace korv {
@@ -44,9 +45,16 @@ void ApplyWhoisServerText(std::string_view text, const std::string& fileName,
 
 // The built-in ten, then the program's data file, then the user's file (either may be
 // empty or missing; a missing user file is no error).
+// Each RDAP record takes the base URL the bootstrap gives the first of its zones (in the
+// table's order) that the bootstrap knows; with none known it keeps its own.
+void TakeRdapBasesFrom(const RdapBootstrap& bootstrap, std::vector<TWhoisServer>& records);
+
+// With a `bootstrap`, the RDAP records from data take their base URLs from it (the
+// user's file may still override them).
 std::shared_ptr<const TWhoisServerTable>
 LoadWhoisServerTable(const std::string& dataFile, const std::string& userFile,
-                     std::vector<WhoisServerFileError>& errors);
+                     std::vector<WhoisServerFileError>& errors,
+                     const RdapBootstrap* bootstrap = nullptr);
 
 // Where the program's data file is: beside the program (a build tree) or in
 // ../share/korv (an installed program); empty when neither has one.

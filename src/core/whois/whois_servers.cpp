@@ -1,5 +1,7 @@
 #include "whois/whois_servers.h"
 
+#include <cctype>
+
 #include "settings/ini_file.h"
 
 namespace korv {
@@ -209,6 +211,16 @@ bool ZoneFitsServer(int zone, int serverIndex) {
 
 int FirstServerForZone(int zone) {
     return CurrentWhoisServerTable()->FirstServerForZone(zone);
+}
+
+bool IsRdapBaseUrl(std::string_view text) {
+    auto startsNoCase = [&](std::string_view prefix) {
+        if (text.size() <= prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsNoCase("https://") || startsNoCase("http://");
 }
 
 } // namespace korv

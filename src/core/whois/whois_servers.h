@@ -16,8 +16,9 @@
 
 namespace korv {
 
-// How a record's server is asked. Only port-43 whois so far.
-enum class WhoisProtocol : uint8_t { Port43 };
+// How a record's server is asked: port-43 whois (RFC 3912), or RDAP over HTTPS, whose
+// record's host is the service's base URL.
+enum class WhoisProtocol : uint8_t { Port43, Rdap };
 
 // How the bytes of a reply are to be read: the built-in ten keep replies as received.
 enum class ReplyCharset : uint8_t { AsReceived, Utf8, Latin1, Cp1251 };
@@ -85,6 +86,9 @@ struct TWhoisServer {
 
 constexpr int kWhoisServerCount = 10; // the built-in records
 extern const std::array<TWhoisServer, kWhoisServerCount> WhoisServers;
+
+// "https://..." or "http://...": the base URL of an RDAP service rather than a host.
+bool IsRdapBaseUrl(std::string_view text);
 
 // Whether a record's replies are read by its Rules rather than by the built-in rules.
 inline bool IsDataRecord(int index) {
