@@ -66,7 +66,7 @@ void ScanWindowTest::zonesOfTheRecordsFromDataAreCheckedAndUnservedOnesSaySo() {
     {
         TFrmMain window(pointedAt(dir, server));
         window.show();
-        window.AddDomains(parsed({"taken.de", "free.co.uk", "taken.br", "example.info"}));
+        window.AddDomains(parsed({"taken.de", "free.co.uk", "taken.br", "example.bz"}));
         QSignalSpy notices(&window, &TFrmMain::scanOverNoticeShown);
         window.ActnDmnRequestAll->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 30000);
