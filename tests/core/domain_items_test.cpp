@@ -134,7 +134,8 @@ TEST_F(WhoisList, VerifiedAndStateCellsShowTheirTexts) {
         {rcErrBanned, "Ban"},
         {rcErrNotRecogn, "Unrecognized"},
         {rcErrNotAuthorized, "Not authorized"},
-        {-9, "-9"},
+        {rcErrNoServer, "No server"},
+        {-10, "-10"},
         {dsDelegated, "Registered"}};
     for (const auto& [value, text] : stateCases) {
         list.SetInt(0, kState, value);
