@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/date_time.h"
 #include "model/domain_codes.h"
 #include "settings/ini_file.h"
 #include "support/fake_whois.h"
@@ -425,3 +426,46 @@ TEST(ScanLimits, ASpentDailyQuotaHoldsTheCellWhileItsShortLimitWouldAllowMore) {
 
 } // namespace
 } // namespace korv::test
+
+// What the status bar reports: rows done, failing and retried, and which server's
+// limit holds the scan back for how long.
+TEST_F(ScanTest, ProgressCountsDoneFailingAndRetriedRowsAndNamesTheLimitThatWaits) {
+    replies.write("default.msk.ru", kRegionalFree);
+    FakeWhois answering({"--replies", replies.path().string()});
+    FakeWhois silent({"--action", "hang"});
+    ScanRig rig;
+    rig.pointServersAt(silent.hostPort());
+    rig.pointServersAt(answering.hostPort(), {9});
+    rig.whois().TimeOut = 200;
+    rig.addNames({"a.msk.ru", "b.ru", "c.msk.ru"});
+    rig.list().SetInt(2, rig.stateField(), dsDelegated); // known: not part of the scan
+    rig.control().StartScan(false, true);
+    EXPECT_EQ(rig.control().Progress().rows, 2);
+    ASSERT_TRUE(rig.runScan());
+
+    ScanProgress progress = rig.control().Progress();
+    EXPECT_EQ(progress.rows, 2);
+    EXPECT_EQ(progress.done, 1);
+    EXPECT_EQ(progress.failing, 1);
+    EXPECT_GE(progress.retried, 2) << "b.ru was asked again in the later passes";
+    EXPECT_EQ(progress.asking, 0);
+    EXPECT_EQ(progress.percent, 50) << "after the scan too";
+    EXPECT_TRUE(progress.waitingFor.empty());
+
+    // The answering server's window is full: its worker waits, and says for how long.
+    const TWhoisServer& limited = WhoisServers[9];
+    rig.whois().SetSavedRequests(9, 0, TRequests(limited.MaxRequests, NowLocal()));
+    rig.list().SetInt(0, rig.stateField(), rcWait4Request);
+    rig.control().StartScan(false, true);
+    ASSERT_TRUE(rig.runUntil([&] { return !rig.control().Progress().waitingFor.empty(); }, 5s));
+    progress = rig.control().Progress();
+    EXPECT_EQ(progress.waitingFor, answering.hostPort());
+    EXPECT_GT(progress.waitSeconds, 0);
+    EXPECT_LE(progress.waitSeconds, (limited.PeriodMs + 999) / 1000);
+    EXPECT_EQ(progress.done, 0);
+
+    rig.control().StopScan();
+    ASSERT_TRUE(rig.runScan());
+    EXPECT_EQ(rig.control().Progress().done, 0) << "stopped rows were not done";
+    EXPECT_EQ(answering.queries().size(), 1u);
+}

@@ -113,6 +113,16 @@ public:
     int SourceIndex = 0;
     // Requests that threw instead of ending with a reply or a failure code.
     std::atomic<int> FailedRequests{0};
+    // Rows taken again after a failed request (no response, ban, unrecognised reply).
+    std::atomic<long long> Retries{0};
+
+    struct CellWait {
+        int slot = -1;
+        int proxy = 0;
+        TDateTime until = 0;
+    };
+    // The cells whose worker on `list` waits for its request limit, and until when.
+    std::vector<CellWait> WaitingCells(const TDomainItems& list) const;
 
 protected:
     virtual std::unique_ptr<TKorvThread> CreateWorker(const TWorkerConfig& config,

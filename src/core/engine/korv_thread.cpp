@@ -133,6 +133,7 @@ void TKorvThread::Execute() {
 bool TKorvThread::TakeRow() {
     const int row = Row();
     if (!list_.TryClaimRow(row, source_.FieldColumn(0), &claimedFrom_)) return false;
+    if (claimedFrom_ != rcWait4Request) source_.Retries.fetch_add(1, std::memory_order_relaxed);
     SetDomainName(list_.GetString(row, 0));
     SetZone(list_.GetInt(row, 1));
     list_.MarkRowChanged(row); // "Waiting..."
@@ -210,8 +211,11 @@ void TKorvThread::WaitForTurn() {
         const TDateTime until =
             FirstRequestTime() +
             (config_.MinDelay + randomBelow(config_.MaxDelay - config_.MinDelay)) / kMsPerDay;
+        waitingUntil_.store(until, std::memory_order_relaxed);
         while (Now() < until)
-            if (!SleepStep(int((until - Now()) * kMsPerDay) + 1)) return;
+            if (!SleepStep(int((until - Now()) * kMsPerDay) + 1)) break;
+        waitingUntil_.store(0, std::memory_order_relaxed);
+        if (Terminated()) return;
     }
     const bool hasLong = config_.LongMaxRequests > 0 && config_.LongPeriodMs > config_.PeriodMs;
     const double period = config_.PeriodMs / kMsPerDay;
@@ -235,10 +239,12 @@ void TKorvThread::WaitForTurn() {
 
     // A clock set back must not stall the cell for longer than one period.
     const TDateTime deadline = std::min(freeAt, Now() + kept);
+    waitingUntil_.store(deadline, std::memory_order_relaxed);
     while (Now() < deadline && !skip_ && !Terminated()) {
         SleepStep(int(std::min((deadline - Now()) * kMsPerDay, 86400000.0)) + 1);
         skip_ = RowCode() >= rcRequested || Terminated();
     }
+    waitingUntil_.store(0, std::memory_order_relaxed);
     if (!skip_ && !Terminated()) trimToLimits();
 }
 

@@ -84,6 +84,9 @@ public:
     const TWorkerConfig& Config() const { return config_; }
     // The row being processed; any thread (the main thread reads it for progress).
     int Row() const { return row_.load(std::memory_order_relaxed); }
+    // While the worker waits for its cell's request limit (or its random pause): when
+    // its next request may go out. 0 while it does not wait. Any thread.
+    TDateTime WaitingUntil() const { return waitingUntil_.load(std::memory_order_relaxed); }
     // The cell's request history; only before Start or after Join.
     TRequests TakeRequestTimes() { return std::move(requestTimes_); }
 
@@ -141,6 +144,7 @@ private:
     int32_t claimedFrom_ = rcWait4Request;
     static constexpr int32_t kStateBeforeClaim = INT32_MIN;
     std::atomic<int32_t> stoppedRowState_{kStateBeforeClaim};
+    std::atomic<TDateTime> waitingUntil_{0};
 
     NativeThread thread_;
     std::atomic<bool> terminated_{false};

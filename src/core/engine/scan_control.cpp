@@ -1,8 +1,10 @@
 #include "engine/scan_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "base/date_time.h"
 #include "engine/scan_manager.h"
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
@@ -64,6 +66,10 @@ void ScanControl::EnterOffering() {
     sweptAtWorkersEnded_ = manager_.WorkersEnded();
     start_.phase = Start::Phase::offering;
     start_.next = 0;
+    int queued = 0, failing = 0, asking = 0;
+    CountOpenRows(queued, failing, asking);
+    scanRows_ = queued + failing + asking;
+    retriesAtStart_ = Retries();
 }
 
 void ScanControl::PrepareScan(TKorvScanner& source, int first, int last) {
@@ -97,6 +103,7 @@ void ScanControl::StopWorkers(std::optional<int32_t> stoppedRowState) {
 void ScanControl::StopScan() {
     start_ = Start{};
     SetPaused(false);
+    doneAtStop_ = DoneRows();
     stopped_ = true;
     StopWorkers(rcNotRequested);
     ResetPendingRows();
@@ -109,6 +116,51 @@ void ScanControl::ResetPendingRows() {
         list_.ForEachPendingRow(
             s, [this, stateField](int row) { list_.SetInt(row, stateField, rcNotRequested); });
     }
+}
+
+void ScanControl::CountOpenRows(int& queued, int& failing, int& asking) const {
+    queued = failing = asking = 0;
+    for (int s = 0; s < list_.SourceCount(); ++s) {
+        if (!list_.SourceEnabled(s)) continue;
+        queued += list_.CountInState(s, rcWait4Request);
+        asking += list_.CountInState(s, rcRequested);
+        for (int32_t code : {rcErrNotAccess, rcErrBanned, rcErrNotRecogn, rcErrNotAuthorized})
+            failing += list_.CountInState(s, code);
+    }
+}
+
+long long ScanControl::Retries() const {
+    long long retries = 0;
+    for (int s = 0; s < manager_.SourceCount(); ++s)
+        retries += manager_.Source(s).Retries.load(std::memory_order_relaxed);
+    return retries;
+}
+
+int ScanControl::DoneRows() const {
+    int queued = 0, failing = 0, asking = 0;
+    CountOpenRows(queued, failing, asking);
+    return std::clamp(scanRows_ - queued - failing - asking, 0, scanRows_);
+}
+
+ScanProgress ScanControl::Progress() const {
+    ScanProgress progress;
+    int queued = 0;
+    CountOpenRows(queued, progress.failing, progress.asking);
+    progress.rows = scanRows_;
+    progress.done = stopped_ ? doneAtStop_ : DoneRows();
+    progress.retried = int(Retries() - retriesAtStart_);
+    progress.percent = scanRows_ > 0 ? int(100LL * progress.done / scanRows_) : 0;
+
+    TDateTime soonest = 0;
+    for (int s = 0; s < manager_.SourceCount(); ++s)
+        for (const TKorvScanner::CellWait& wait : manager_.Source(s).WaitingCells(list_))
+            if (soonest == 0 || wait.until < soonest) {
+                soonest = wait.until;
+                progress.waitingFor = manager_.Source(s).ServerName(wait.slot);
+            }
+    if (soonest > 0)
+        progress.waitSeconds = std::max(0, int(std::ceil((soonest - NowLocal()) * 86400.0)));
+    return progress;
 }
 
 void ScanControl::SetPaused(bool paused) {
