@@ -821,6 +821,33 @@
     </message>
 </context>
 <context>
+    <name>korv::StatusTexts</name>
+    <message>
+        <source>Domains: %1</source>
+        <translation>Доменов: %1</translation>
+    </message>
+    <message>
+        <source>Performed: %1%</source>
+        <translation>Выполнено: %1%</translation>
+    </message>
+    <message>
+        <source>Done: %1, failing: %2, retried: %3</source>
+        <translation>Готово %1, сбоев %2, повторов %3</translation>
+    </message>
+    <message>
+        <source>waiting for %1 limits, %2 s</source>
+        <translation>ожидание лимитов %1, %2 с</translation>
+    </message>
+    <message>
+        <source>No queries</source>
+        <translation>Нет запросов</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Пауза</translation>
+    </message>
+</context>
+<context>
     <name>korv::TFrmAbout</name>
     <message>
         <source>Korv program</source>

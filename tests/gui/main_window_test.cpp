@@ -217,14 +217,14 @@ void MainWindowTest::statusBarWhilePaused() {
     window.SetPaused(true);
     QVERIFY(window.IsBusy());
     QCOMPARE(window.StatusPanelText(0), QStringLiteral("Pause"));
-    // No worker runs: progress is -1 of 10 rows.
-    QCOMPARE(window.StatusPanelText(1), QStringLiteral("Performed: -10%"));
+    // No scan started: nothing is done yet.
+    QCOMPARE(window.StatusPanelText(1), QStringLiteral("Performed: 0%"));
     QVERIFY(window.ActnDmnStop->isEnabled());
     QVERIFY(!window.ActnDmnRequestAll->isEnabled());
 
     window.SetPaused(false);
     QCOMPARE(window.StatusPanelText(0), QStringLiteral("No queries"));
-    QCOMPARE(window.StatusPanelText(1), QStringLiteral("Performed: -10%"));
+    QCOMPARE(window.StatusPanelText(1), QStringLiteral("Performed: 0%"));
 }
 
 void MainWindowTest::hideAndShowWithTray() {

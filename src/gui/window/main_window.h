@@ -141,7 +141,10 @@ public:
 
     // --- For the status bar and the tests ---
     void UpdateActions();
+    // Panels 0 (activity), 1 (performed), 2 (domains) and 3 (rows done, failing and
+    // retried, left of panel 1).
     QString StatusPanelText(int panel) const;
+    QLabel* StatusPanel(int panel) const;
     std::vector<int> SelectedRows() const; // list rows, ascending
     TDomainItems& List() const { return *list_; }
     TScanManager& Manager() const { return *manager_; }
@@ -153,6 +156,7 @@ public:
     QMenu* RecentMenu() const { return miFileOpenRecent; }
     QMenu* ListPopupMenu() const { return PppMnDmnLst; }
     bool TrayAvailable() const { return trayAvailable_; }
+    QSystemTrayIcon* TrayIcon() const { return TryIcn; }
     const TOptionsRec& Options() const { return options_; }
 
     QAction* ActnFileNew = nullptr;
@@ -270,6 +274,7 @@ private:
     // The exit question, then the save question for a changed list.
     bool ConfirmExit();
     void updateStatusBar();
+    void showActivity(const QString& activity);
     void onPassTimer();
     void markChanged() { documentChanged_ = true; }
 
@@ -314,7 +319,7 @@ private:
     DomainReportView* LstVwReport = nullptr;
     QListView* LstVwList = nullptr;
     InfoBar* SttsBrInfo = nullptr;
-    std::array<QLabel*, 3> SttsBr{};
+    std::array<QLabel*, 4> SttsBr{};
     QSystemTrayIcon* TryIcn = nullptr;
     QMenu* PppMnTray = nullptr;
     QMenu* PppMnDmnLst = nullptr;

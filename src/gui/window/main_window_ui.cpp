@@ -32,11 +32,10 @@
 #include "shell/product_info.h"
 #include "window/main_window.h"
 #include "shell/dialog_folder.h"
+#include "window/status_texts.h"
 
 namespace korv {
 namespace {
-
-constexpr std::array<int, 3> kStatusPanelWidths = {500, 100, 50};
 
 QString documentFilter() {
     return TFrmMain::tr("Korv files 2.0") + QStringLiteral(" (*.krv)");
@@ -275,17 +274,23 @@ void TFrmMain::createToolBar() {
     bar->addAction(ActnFlExit);
 }
 
+// The activity panel takes what the others leave and shortens its text to fit; the
+// others are as wide as their longest text in the current language, a full list's
+// counts included.
 void TFrmMain::createStatusBars() {
-    for (size_t i = 0; i < SttsBr.size(); ++i) {
-        SttsBr[i] = new QLabel(this);
-        const bool last = i + 1 == SttsBr.size();
-        // The last panel takes the rest of the bar, so a long count is never cut.
-        if (last)
-            SttsBr[i]->setMinimumWidth(kStatusPanelWidths[i]);
-        else
-            SttsBr[i]->setFixedWidth(kStatusPanelWidths[i]);
-        statusBar()->addWidget(SttsBr[i], last ? 1 : 0);
-    }
+    for (QLabel*& panel : SttsBr)
+        panel = new QLabel(this);
+    const QFontMetrics metrics(SttsBr[0]->font());
+    SttsBr[0]->setMinimumWidth(1);
+    SttsBr[0]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    SttsBr[3]->setFixedWidth(StatusTexts::CountsWidth(metrics));
+    SttsBr[1]->setFixedWidth(StatusTexts::PerformedWidth(metrics));
+    SttsBr[2]->setFixedWidth(StatusTexts::DomainsWidth(metrics));
+    // The window frame resizes the window; the grip's room goes to the panels.
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(SttsBr[0], 1);
+    for (int panel : {3, 1, 2})
+        statusBar()->addWidget(SttsBr[size_t(panel)]);
 }
 
 void TFrmMain::buildColumns() {
@@ -487,34 +492,52 @@ void TFrmMain::UpdateActions() {
 }
 
 void TFrmMain::updateStatusBar() {
-    SttsBr[2]->setText(tr("Domains") + QStringLiteral(": ") + QString::number(model_->rowCount()));
-    if (!IsBusy()) {
-        SttsBr[0]->setText(tr("No queries"));
-        return;
+    SttsBr[2]->setText(StatusTexts::Domains(model_->rowCount()));
+    const ScanProgress progress = control_->Progress();
+    const bool busy = IsBusy();
+    // Once a scan started, its figures stay until the next one: also when it is over.
+    if (busy || progress.rows > 0) {
+        SttsBr[1]->setText(StatusTexts::Performed(progress.percent));
+        SttsBr[3]->setText(StatusTexts::Counts(progress));
     }
-    QStringList running;
-    int progressSum = 0, sourcesUsed = 0;
-    for (int s = 0; s < manager_->SourceCount(); ++s) {
-        const TKorvScanner& source = manager_->Source(s);
-        if (source.RunningCount() > 0)
-            running << QString::fromStdString(source.Caption) + QStringLiteral(": ") +
-                           QString::number(source.RunningCount());
-        if (s < list_->SourceCount() && list_->SourceEnabled(s)) {
-            progressSum += source.AverageRow(*list_);
-            ++sourcesUsed;
+    QString activity = StatusTexts::NoQueries();
+    if (busy) {
+        QStringList running;
+        for (int s = 0; s < manager_->SourceCount(); ++s) {
+            const TKorvScanner& source = manager_->Source(s);
+            if (source.RunningCount() > 0)
+                running << QString::fromStdString(source.Caption) + QStringLiteral(": ") +
+                               QString::number(source.RunningCount());
         }
+        activity = running.isEmpty() ? StatusTexts::Pause() : running.join(QStringLiteral(", "));
+        if (!progress.waitingFor.empty())
+            activity += QStringLiteral(", ") +
+                        StatusTexts::Waiting(QString::fromStdString(progress.waitingFor),
+                                             progress.waitSeconds);
     }
-    SttsBr[0]->setText(running.isEmpty() ? tr("Pause") : running.join(QStringLiteral(", ")));
-    // With no rows or no source in use there is nothing to divide by: 0 %.
-    const int total = list_->RowCount();
-    const int progress = sourcesUsed > 0 ? progressSum / sourcesUsed : 0;
-    const int percent = total > 0 && sourcesUsed > 0 ? qRound(100.0 * progress / total) : 0;
-    SttsBr[1]->setText(tr("Performed") + QStringLiteral(": ") + QString::number(percent) +
-                       QLatin1Char('%'));
+    showActivity(activity);
 }
 
+// A host name too long for the panel loses its middle, visibly; the tip has it all.
+void TFrmMain::showActivity(const QString& activity) {
+    QLabel* panel = SttsBr[0];
+    const int room = std::max(1, panel->contentsRect().width());
+    panel->setText(panel->fontMetrics().elidedText(activity, Qt::ElideMiddle, room));
+    panel->setToolTip(activity);
+    if (!TryIcn) return;
+    QStringList tip{QString::fromLatin1(kApplicationTitle), activity};
+    for (int figures : {1, 3})
+        if (!SttsBr[size_t(figures)]->text().isEmpty()) tip << SttsBr[size_t(figures)]->text();
+    TryIcn->setToolTip(tip.join(QLatin1Char('\n')));
+}
+
+// The activity panel's whole text, before it was shortened to fit.
 QString TFrmMain::StatusPanelText(int panel) const {
-    return SttsBr[size_t(panel)]->text();
+    return panel == 0 ? SttsBr[0]->toolTip() : SttsBr[size_t(panel)]->text();
+}
+
+QLabel* TFrmMain::StatusPanel(int panel) const {
+    return SttsBr[size_t(panel)];
 }
 
 } // namespace korv
