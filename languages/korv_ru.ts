@@ -408,6 +408,22 @@
         <source>Waiting for response, sec.</source>
         <translation>Ожидание ответа, с</translation>
     </message>
+    <message>
+        <source>Port 43 and RDAP</source>
+        <translation>Порт 43 и RDAP</translation>
+    </message>
+    <message>
+        <source>Port 43 only</source>
+        <translation>Только порт 43</translation>
+    </message>
+    <message>
+        <source>RDAP first where a zone has it</source>
+        <translation>Сначала RDAP, где он есть у зоны</translation>
+    </message>
+    <message>
+        <source>RDAP</source>
+        <translation>RDAP</translation>
+    </message>
 </context>
 <context>
     <name>korv::DomainCard</name>

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QComboBox>
 #include <QtTest>
 
 #include "app/options.h"
@@ -66,7 +67,27 @@ private slots:
     void defaultGroupsSaveAndLoad();
     void tabGoesThroughTheSourceFrameBeforeTheThreadCount();
     void serversPageShowsTheTableReadOnlyWithTheHostsInUse();
+    void theWhoisSourceChoosesHowItsRdapRecordsAreUsed();
 };
+
+void OptionsDialogTest::theWhoisSourceChoosesHowItsRdapRecordsAreUsed() {
+    Fixture f;
+    auto& whois = dynamic_cast<korv::TWhoisScanner&>(f.manager.Source(0));
+    whois.SetRdapMode(korv::RdapUse::Off);
+    QVERIFY(f.run(
+        false,
+        [&] {
+            QVERIFY(f.frame()->rdapCombo());
+            QCOMPARE(f.frame()->rdapCombo()->currentIndex(), int(korv::RdapUse::Off));
+            f.frame()->rdapCombo()->setCurrentIndex(int(korv::RdapUse::Prefer));
+        },
+        QDialogButtonBox::Ok));
+    QCOMPARE(whois.RdapMode(), korv::RdapUse::Prefer);
+    QVERIFY(!f.run(
+        false, [&] { f.frame()->rdapCombo()->setCurrentIndex(int(korv::RdapUse::Both)); },
+        QDialogButtonBox::Cancel));
+    QCOMPARE(whois.RdapMode(), korv::RdapUse::Prefer);
+}
 
 void OptionsDialogTest::serversPageShowsTheTableReadOnlyWithTheHostsInUse() {
     Fixture f;

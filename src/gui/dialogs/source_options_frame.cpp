@@ -1,11 +1,13 @@
 #include "dialogs/source_options_frame.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QSpinBox>
 
 #include "app/options.h"
 #include "engine/korv_scanner.h"
+#include "whois/whois_scanner.h"
 
 namespace korv {
 
@@ -30,18 +32,26 @@ CommonSourceOptionsFrame::CommonSourceOptionsFrame(TKorvScanner& source, QWidget
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(tr("Waiting for response, sec."), timeOut_);
     form->addRow(www_);
+    if (dynamic_cast<TWhoisScanner*>(&source_)) {
+        // In the order of RdapUse.
+        rdap_ = new QComboBox(this);
+        rdap_->addItems({tr("Port 43 and RDAP"), tr("Port 43 only"), tr("RDAP first where a zone has it")});
+        form->addRow(tr("RDAP"), rdap_);
+    }
 }
 
 void CommonSourceOptionsFrame::LoadFromSource() {
     timeOut_->setValue(source_.TimeOut.load() / kMsPerSecond);
     www_->setVisible(source_.HasWww);
     www_->setChecked(source_.HasWww && source_.Www);
+    if (rdap_) rdap_->setCurrentIndex(int(dynamic_cast<TWhoisScanner&>(source_).RdapMode()));
 }
 
 void CommonSourceOptionsFrame::SaveToSource() {
     source_.TimeOut = timeOut_->value() * kMsPerSecond;
     // A hidden box is unchecked, so a source without the option ends with it off.
     source_.Www = !www_->isHidden() && www_->isChecked();
+    if (rdap_) dynamic_cast<TWhoisScanner&>(source_).SetRdapMode(RdapUse(rdap_->currentIndex()));
 }
 
 const std::vector<CreateSourceFrame>& SourceFrameClasses() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QSpinBox;
 
 namespace korv {
@@ -24,7 +25,8 @@ protected:
     TKorvScanner& source_;
 };
 
-// The settings every source shares: the response time-out and "Scan with www.".
+// The settings every source shares: the response time-out and "Scan with www."; for the
+// whois source also how its RDAP records are used.
 class CommonSourceOptionsFrame : public SourceOptionsFrame {
     Q_OBJECT
 public:
@@ -34,10 +36,13 @@ public:
 
     QSpinBox* timeOutSpin() const { return timeOut_; }
     QCheckBox* wwwCheck() const { return www_; }
+    // Null for a source without RDAP records.
+    QComboBox* rdapCombo() const { return rdap_; }
 
 private:
     QSpinBox* timeOut_ = nullptr;
     QCheckBox* www_ = nullptr;
+    QComboBox* rdap_ = nullptr;
 };
 
 using CreateSourceFrame = SourceOptionsFrame* (*)(TKorvScanner& source, QWidget* parent);
