@@ -10,6 +10,7 @@
 #include "model/domain_codes.h"
 #include "model/domain_items.h"
 #include "model/domain_name.h"
+#include "support/fake_rdap.h"
 #include "support/fake_whois.h"
 #include "support/scan_fixture.h"
 #include "whois/whois_server_file.h"
@@ -49,7 +50,42 @@ private slots:
     void stopEndsThePassesWithTheNotice();
     void openingWhileScanningAsksToStopFirst();
     void zonesOfTheRecordsFromDataAreCheckedAndUnservedOnesSaySo();
+    void rdapZonesAreCheckedInTheSameColumns();
 };
+
+void ScanWindowTest::rdapZonesAreCheckedInTheSameColumns() {
+    std::vector<WhoisServerFileError> errors;
+    InstallWhoisServerTable(LoadWhoisServerTable(KORV_WHOIS_SERVER_DATA, "", errors));
+    struct BuiltInTableAfterwards {
+        ~BuiltInTableAfterwards() { InstallWhoisServerTable(nullptr); }
+    } restore;
+    TempDir replies, dir;
+    replies.write("taken.guru.json", R"({"objectClassName":"domain","ldhName":"taken.guru",
+        "events":[{"eventAction":"expiration","eventDate":"2099-01-01T00:00:00Z"}],
+        "entities":[{"roles":["registrar"],"vcardArray":["vcard",[["fn",{},"text","Registrar One"]]]}]})");
+    FakeWhois whois;
+    FakeRdap rdap({"--replies", replies.path().string()});
+    StartupOptions options = testStartup(dir);
+    options.settingsPath =
+        dir.write("korv.ini", SettingsPointingAt(whois, rdap.baseUrl(), rdap.caFile())).string();
+    {
+        TFrmMain window(options);
+        window.show();
+        window.AddDomains(parsed({"taken.guru", "free.info"}));
+        QSignalSpy notices(&window, &TFrmMain::scanOverNoticeShown);
+        window.ActnDmnRequestAll->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 1, 30000);
+        QCOMPARE(stateText(window, 0), QStringLiteral("Registered"));
+        QCOMPARE(stateText(window, 1), QStringLiteral("Free"));
+        const int registrar = window.Manager().Source(0).FieldColumn(8);
+        QCOMPARE(QString::fromStdString(window.List().GetString(0, registrar)), QStringLiteral("Registrar One"));
+        // The server column names the RDAP host.
+        const int server = window.Manager().Source(0).FieldColumn(1);
+        QCOMPARE(QString::fromStdString(window.Manager().Source(0).ServerName(window.List().GetInt(0, server))),
+                 QStringLiteral("127.0.0.1:%1").arg(rdap.port()));
+    }
+    QVERIFY(whois.queries().empty());
+}
 
 void ScanWindowTest::zonesOfTheRecordsFromDataAreCheckedAndUnservedOnesSaySo() {
     std::vector<WhoisServerFileError> errors;
