@@ -117,7 +117,7 @@ TEST(CliSignals, AReaderThatGoesAwayStopsThePrintingNotTheSaving) {
     // Rows without a server are printed without a query: enough to overflow a pipe.
     std::string names = "free.msk.ru\n";
     for (int i = 0; i < 5000; ++i)
-        names += "name" + std::to_string(i) + ".de\n";
+        names += "name" + std::to_string(i) + ".bz\n";
     const auto list = dir.write("names.txt", names);
     const std::string iniBefore = dir.read("korv.ini");
 
