@@ -4,8 +4,8 @@
 #include "whois/reply_charset.h"
 #include "whois/reply_lines.h"
 #include "whois/whois_analysis.h"
-#include "whois/whois_fields.h"
 #include "whois/whois_query.h"
+#include "whois/whois_result_values.h"
 
 namespace korv {
 
@@ -32,88 +32,11 @@ TWhoisThread::~TWhoisThread() {
 }
 
 TValue TWhoisThread::GetResultValue(int index) const {
-    switch (index) {
-    case wfState:
-        return int32_t(result_.State);
-    case wfServer:
-        return int32_t(Slot());
-    case wfProxy:
-        return int32_t(1);
-    case wfRequestTime:
-        return LastRequestTime();
-    case wfVerified:
-        return int32_t(result_.Verified);
-    case wfPerson:
-        return result_.Person;
-    case wfOrganization:
-        return result_.Organization;
-    case wfEmail:
-        return result_.Email;
-    case wfRegistrar:
-        return result_.Registrar;
-    case wfCreated:
-        return result_.Created;
-    case wfPaidTill:
-        return result_.PaidTill;
-    case wfFreedate:
-        return result_.Freedate;
-    case wfNServer:
-        return result_.NServer;
-    case wfUpdated:
-        return result_.Updated;
-    case wfRegDmnId:
-        return result_.RegDmnId;
-    case wfRegIanaId:
-        return result_.RegIanaId;
-    default:
-        return TValue();
-    }
+    return WhoisResultValue(result_, index, Slot(), LastRequestTime());
 }
 
 void TWhoisThread::SetResultValue(int index, const TValue& value) {
-    switch (index) {
-    case wfState:
-        result_.State = int8_t(value.toInt());
-        break;
-    case wfVerified:
-        result_.Verified = int8_t(value.toInt());
-        break;
-    case wfPerson:
-        result_.Person = value.toText();
-        break;
-    case wfOrganization:
-        result_.Organization = value.toText();
-        break;
-    case wfEmail:
-        result_.Email = value.toText();
-        break;
-    case wfRegistrar:
-        result_.Registrar = value.toText();
-        break;
-    case wfCreated:
-        result_.Created = value.toFloat();
-        break;
-    case wfPaidTill:
-        result_.PaidTill = value.toFloat();
-        break;
-    case wfFreedate:
-        result_.Freedate = value.toFloat();
-        break;
-    case wfNServer:
-        result_.NServer = value.toText();
-        break;
-    case wfUpdated:
-        result_.Updated = value.toFloat();
-        break;
-    case wfRegDmnId:
-        result_.RegDmnId = value.toText();
-        break;
-    case wfRegIanaId:
-        result_.RegIanaId = int32_t(value.toInt());
-        break;
-    default:
-        break; // server, proxy and request time are the worker's own
-    }
+    SetWhoisResultValue(result_, index, value);
 }
 
 void TWhoisThread::SetDomainName(const std::string& name) {
