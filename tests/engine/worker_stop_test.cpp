@@ -224,18 +224,25 @@ TEST(WorkerStop, AStoppedScanSendsNothingMoreAndLeavesEveryRowNotRequested) {
     };
     const Case cases[] = {
         {"a server that never answers", {"--action", "hang"}},
-        {"a server that answers late", {"--delay", "3000"}},
+        {"a server that answers late", {"--delay", "8000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeWhois server(c.serverArgs);
         ScanRig rig;
         rig.pointServersAt(server.hostPort());
-        rig.whois().TimeOut = 10000;
+        // No reply and no time-out before the stop: nothing moves a worker on meanwhile.
+        rig.whois().TimeOut = 20000;
         // Three servers busy, one row waiting behind each.
         rig.addNames({"a.msk.ru", "b.ru", "c.com", "d.msk.ru", "e.ru", "f.com"});
         rig.control().StartScan(false, false);
-        ASSERT_TRUE(rig.runUntil([&] { return server.queries().size() >= 3; }, 10s));
+        // Every worker has sent its one query and waits for the reply.
+        ASSERT_TRUE(rig.runUntil(
+            [&] {
+                const size_t asked = server.queries().size();
+                return asked >= 3 && asked == size_t(rig.whois().RunningCount());
+            },
+            10s));
         const size_t askedBeforeStop = server.queries().size();
 
         rig.control().StopScan();
