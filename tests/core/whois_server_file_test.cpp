@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/zones.h"
 #include "whois/whois_server_file.h"
 
@@ -162,6 +164,46 @@ TEST(WhoisServerFile, TheShippedTableLoadsWithoutErrorsAndServesTheZonesOfPort43
             EXPECT_TRUE(IsRdapBaseUrl(r.Host)) << i; // https, but for kg's http-only service
         else
             EXPECT_FALSE(r.Rules.FreeTexts.empty()) << r.Host;
+    }
+}
+
+// The most requests a record may send within `periodMs`, by the tightest of its limits.
+int64_t MostRequestsWithin(const TWhoisServer& r, int64_t periodMs) {
+    auto within = [periodMs](int64_t max, int64_t period) {
+        return period >= periodMs ? max : max * ((periodMs + period - 1) / period);
+    };
+    int64_t most = within(r.MaxRequests, r.PeriodMs);
+    if (r.LongLimit.MaxRequests > 0)
+        most = std::min(most, within(r.LongLimit.MaxRequests, r.LongLimit.PeriodMs));
+    return most;
+}
+
+TEST(WhoisServerFile, RecordsThatShareARegistrysLimitStayUnderItTogether) {
+    std::vector<WhoisServerFileError> errors;
+    const auto table = LoadWhoisServerTable(KORV_WHOIS_SERVER_DATA, "", errors);
+    ASSERT_TRUE(errors.empty()) << errors.front().Text();
+    // Registries that count port 43 and RDAP against one published limit.
+    struct Shared {
+        TDomainZone zone;
+        int64_t periodMs;
+        int64_t most;
+    };
+    constexpr int64_t kDay = 86400000;
+    for (const Shared& s : {Shared{dzCoUk, 1000, 5}, Shared{dzCoUk, kDay, 1000}, Shared{dzFr, kDay, 7200},
+                            Shared{dzFi, 1000, 5}, Shared{dzFi, kDay, 10000},
+                            Shared{dzXyz, 900000, 1800}, Shared{dzLondon, 900000, 1800},
+                            Shared{dzFm, 900000, 1800}}) {
+        int64_t total = 0;
+        int records = 0;
+        for (int i = 0; i < table->Count(); ++i) {
+            const TWhoisServer& r = *table->Record(i);
+            if (!r.Zones.contains(s.zone))
+                continue;
+            total += MostRequestsWithin(r, s.periodMs);
+            ++records;
+        }
+        EXPECT_EQ(records, 2) << ZoneName(s.zone);
+        EXPECT_LE(total, s.most) << ZoneName(s.zone) << " within " << s.periodMs << " ms";
     }
 }
 
