@@ -24,9 +24,9 @@
 namespace korv {
 namespace {
 
-// Short runs finish inside this wait and never flash a window; it is well under the time
-// a user notices as a stall.
-constexpr auto kQuietWait = std::chrono::milliseconds(30);
+// Short runs finish inside this wait and never flash a window. It adds to whatever else the
+// same turn of the event loop does (opening the generator on a million words), so it stays short.
+constexpr auto kQuietWait = std::chrono::milliseconds(10);
 // Work in slices runs this long before the first turn of the event loop; the slice that
 // starts last may run its full length beyond it.
 constexpr qint64 kQuietSlicesMs = 10;
