@@ -146,7 +146,7 @@ FieldResult readDateFormats(std::string_view value, std::vector<int>& formats) {
 // The fields a section may hold. List fields add one alternative per line.
 enum class Kind { Text, List, Key };
 
-struct FieldSpec {
+struct KnownField {
     std::string_view name;
     Kind kind;
     std::function<FieldResult(std::string_view, TWhoisServer&)> read;
@@ -184,8 +184,8 @@ std::function<FieldResult(std::string_view, TWhoisServer&)> keyInto(TReplyKeys T
     };
 }
 
-const std::vector<FieldSpec>& fieldSpecs() {
-    static const std::vector<FieldSpec> specs = {
+const std::vector<KnownField>& knownFields() {
+    static const std::vector<KnownField> known = {
         {"protocol", Kind::Text,
          [](std::string_view v, TWhoisServer& r) -> FieldResult {
              int chosen = 0;
@@ -255,12 +255,12 @@ const std::vector<FieldSpec>& fieldSpecs() {
          }},
         {"source", Kind::Text, textInto(&TWhoisServer::Source)},
     };
-    return specs;
+    return known;
 }
 
-const FieldSpec* findField(std::string_view name) {
-    for (const FieldSpec& spec : fieldSpecs())
-        if (spec.name == name) return &spec;
+const KnownField* findField(std::string_view name) {
+    for (const KnownField& known : knownFields())
+        if (known.name == name) return &known;
     return nullptr;
 }
 
@@ -362,14 +362,14 @@ private:
         const std::string name(TrimControlsAndSpaces(line.substr(0, equals)));
         const std::string_view value = TrimControlsAndSpaces(line.substr(equals + 1));
         if (name == "rules-of") return copyRules(value, lineNumber);
-        const FieldSpec* spec = findField(name);
-        if (!spec) {
+        const KnownField* known = findField(name);
+        if (!known) {
             if (section_.isNew) section_.bad = true;
             return error(lineNumber, name, "no such field");
         }
-        if (spec->kind != Kind::Text && (!section_.isNew || section_.inherits))
+        if (known->kind != Kind::Text && (!section_.isNew || section_.inherits))
             replaceListOnce(name);
-        if (FieldResult problem = spec->read(value, section_.record)) {
+        if (FieldResult problem = known->read(value, section_.record)) {
             error(lineNumber, name, problem->message);
             if (section_.isNew) section_.bad = true;
             return;
