@@ -1,11 +1,11 @@
 #include "net/http_get.h"
 
-#include <mutex>
 #include <string_view>
 
 #include <curl/curl.h>
 
 #include "base/text_file.h"
+#include "net/curl_support.h"
 #include "text/program_version.h"
 
 namespace korv {
@@ -13,32 +13,6 @@ namespace {
 
 // Any number: servers may tell configurations apart by it.
 constexpr int kConfigNumber = 1;
-
-struct Body {
-    std::string data;
-    std::size_t cap = 0;
-    bool overCap = false;
-};
-
-size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-    Body& body = *static_cast<Body*>(userData);
-    const size_t bytes = size * count;
-    if (bytes > body.cap - body.data.size()) {
-        body.overCap = true;
-        return 0; // ends the transfer with a write error
-    }
-    body.data.append(data, bytes);
-    return bytes;
-}
-
-bool ensureCurlReady(std::string& error) {
-    static std::once_flag once;
-    static CURLcode initResult = CURLE_OK;
-    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (initResult == CURLE_OK) return true;
-    error = curl_easy_strerror(initResult);
-    return false;
-}
 
 struct EasyHandle {
     CURL* handle = curl_easy_init();
@@ -62,13 +36,13 @@ std::string ProgramUserAgent() {
 bool HttpGetLines(const std::string& url, const std::string& query, std::vector<std::string>& lines,
                   std::string* error, const HttpGetLimits& limits) {
     std::string message;
-    if (!ensureCurlReady(message)) return fail(error, message);
+    if (!EnsureCurlReady(message)) return fail(error, message);
     EasyHandle easy;
     if (!easy.handle) return fail(error, "cannot create an HTTP client");
 
     const std::string requestUrl = query.empty() ? url : url + "?" + query;
     const std::string userAgent = ProgramUserAgent();
-    Body body;
+    CappedBody body;
     body.cap = limits.maxBodyBytes;
     char curlError[CURL_ERROR_SIZE] = {};
     CURL* h = easy.handle;
@@ -81,7 +55,7 @@ bool HttpGetLines(const std::string& url, const std::string& query, std::vector<
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, long(limits.maxRedirects));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(limits.timeoutMs));
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // time-outs must not raise signals in threads
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendToCappedBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlError);
 

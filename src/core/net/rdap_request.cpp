@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include "net/curl_support.h"
 #include "net/http_get.h"
 
 namespace korv::net {
@@ -18,22 +19,9 @@ constexpr std::string_view kAccept = "Accept: application/rdap+json, application
 constexpr int kPollSliceMs = 100;
 
 struct Transfer {
-    std::string body;
-    std::size_t cap = 0;
-    bool overCap = false;
+    CappedBody body;
     bool retryAfterSeen = false;
 };
-
-size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-    Transfer& transfer = *static_cast<Transfer*>(userData);
-    const size_t bytes = size * count;
-    if (bytes > transfer.cap - transfer.body.size()) {
-        transfer.overCap = true;
-        return 0; // ends the transfer with a write error
-    }
-    transfer.body.append(data, bytes);
-    return bytes;
-}
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -52,15 +40,6 @@ size_t noteHeader(char* data, size_t size, size_t count, void* userData) {
     if (startsWithNoCase(line, "HTTP/")) transfer.retryAfterSeen = false;
     else if (startsWithNoCase(line, "Retry-After:")) transfer.retryAfterSeen = true;
     return size * count;
-}
-
-bool ensureCurlReady(std::string& error) {
-    static std::once_flag once;
-    static CURLcode initResult = CURLE_OK;
-    std::call_once(once, [] { initResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (initResult == CURLE_OK) return true;
-    error = curl_easy_strerror(initResult);
-    return false;
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {
@@ -140,8 +119,8 @@ bool configure(EasyHandle& easy, const std::string& url, const RdapRequestOption
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, ""); // whatever this libcurl decodes
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendToCappedBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer.body);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, noteHeader);
     curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -185,7 +164,7 @@ void RdapClient::resetAbort() { aborted_ = false; }
 
 RdapHttpAnswer RdapClient::get(const std::string& url, const RdapRequestOptions& options) {
     RdapHttpAnswer answer;
-    if (!ensureCurlReady(answer.error)) return answer;
+    if (!EnsureCurlReady(answer.error)) return answer;
     EasyHandle easy;
     CURLM* multi = curl_multi_init();
     if (!easy.handle || !multi) {
@@ -194,7 +173,7 @@ RdapHttpAnswer RdapClient::get(const std::string& url, const RdapRequestOptions&
         return answer;
     }
     Transfer transfer;
-    transfer.cap = options.maxBodyBytes;
+    transfer.body.cap = options.maxBodyBytes;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const std::string userAgent = ProgramUserAgent();
     if (!configure(easy, url, options, transfer, userAgent, errorBuffer, answer.error)) {
@@ -234,7 +213,7 @@ RdapHttpAnswer RdapClient::get(const std::string& url, const RdapRequestOptions&
         if (answer.aborted) answer.error = "aborted";
         return answer;
     }
-    if (transfer.overCap || result == CURLE_FILESIZE_EXCEEDED) {
+    if (transfer.body.overCap || result == CURLE_FILESIZE_EXCEEDED) {
         answer.error = "the answer is longer than " + std::to_string(options.maxBodyBytes) + " bytes";
         return answer;
     }
@@ -248,7 +227,7 @@ RdapHttpAnswer RdapClient::get(const std::string& url, const RdapRequestOptions&
         curl_easy_getinfo(easy.handle, CURLINFO_RETRY_AFTER, &seconds);
         answer.retryAfterSeconds = long(seconds);
     }
-    answer.body = std::move(transfer.body);
+    answer.body = std::move(transfer.body.data);
     answer.completed = true;
     return answer;
 }
